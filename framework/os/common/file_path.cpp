@@ -1,0 +1,20 @@
+// Splitting file names, with the delimiters of the system it is built for.
+#include "vcl/sysutils.h"
+
+namespace vcl {
+
+namespace {
+#ifdef _WIN32
+// A path delimiter, or the drive delimiter of "C:name".
+constexpr wchar_t kFilePathDelimiters[] = {PathDelimW, L':', L'\0'};
+#else
+constexpr wchar_t kFilePathDelimiters[] = {PathDelimW, L'\0'};
+#endif
+} // namespace
+
+String ExtractFilePath(const String& fileName) {
+  const auto last = fileName.find_last_of(kFilePathDelimiters);
+  return last == String::npos ? String() : fileName.substr(0, last + 1);
+}
+
+} // namespace vcl

@@ -1,0 +1,13 @@
+// The calling thread's last error, as GetLastError reports it.
+#pragma once
+
+#include "vcl/winapi.h"
+
+namespace vcl::os {
+
+void SetLastErrorCode(DWORD error);
+
+// The Windows error code closest to an errno value.
+DWORD ErrorFromErrno(int error);
+
+} // namespace vcl::os
