@@ -1,0 +1,101 @@
+#include "test_gifs.h"
+
+#include <gif_lib.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace graphics_test {
+
+namespace {
+
+int WriteToVector(GifFileType* gif, const GifByteType* data, int length) {
+  auto* out = static_cast<std::vector<std::uint8_t>*>(gif->UserData);
+  out->insert(out->end(), data, data + length);
+  return length;
+}
+
+struct MapDeleter {
+  void operator()(ColorMapObject* map) const { GifFreeMapObject(map); }
+};
+using ColourMap = std::unique_ptr<ColorMapObject, MapDeleter>;
+
+ColourMap MakeMap(const std::vector<std::uint32_t>& colours) {
+  if (colours.empty())
+    return nullptr;
+  int size = 2;
+  while (size < static_cast<int>(colours.size()))
+    size *= 2;
+  std::vector<GifColorType> entries(size, GifColorType{0, 0, 0});
+  for (std::size_t i = 0; i < colours.size(); ++i)
+    entries[i] = {static_cast<GifByteType>(colours[i] >> 16),
+                  static_cast<GifByteType>(colours[i] >> 8), static_cast<GifByteType>(colours[i])};
+  return ColourMap(GifMakeMapObject(size, entries.data()));
+}
+
+void Check(int result, const char* what) {
+  if (result != GIF_OK)
+    throw std::runtime_error(std::string("EncodeGif: ") + what + " failed");
+}
+
+void PutFrame(GifFileType* gif, const TestFrame& f) {
+  if (f.ControlBlock) {
+    const GifByteType control[4] = {
+        static_cast<GifByteType>((f.Disposal & 7) << 2 | (f.Transparent >= 0 ? 1 : 0)),
+        static_cast<GifByteType>(f.DelayCs & 0xFF), static_cast<GifByteType>(f.DelayCs >> 8),
+        static_cast<GifByteType>(f.Transparent >= 0 ? f.Transparent : 0)};
+    Check(EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, control), "control block");
+  }
+  const ColourMap local = MakeMap(f.LocalColours);
+  Check(EGifPutImageDesc(gif, f.Left, f.Top, f.Width, f.Height, f.Interlaced, local.get()),
+        "image descriptor");
+  std::vector<int> rowOrder;
+  if (f.Interlaced) {
+    for (auto [start, step] : {std::pair{0, 8}, {4, 8}, {2, 4}, {1, 2}})
+      for (int y = start; y < f.Height; y += step)
+        rowOrder.push_back(y);
+  } else {
+    for (int y = 0; y < f.Height; ++y)
+      rowOrder.push_back(y);
+  }
+  for (int y : rowOrder) {
+    std::vector<GifPixelType> row(f.Indices.begin() + y * f.Width,
+                                  f.Indices.begin() + (y + 1) * f.Width);
+    Check(EGifPutLine(gif, row.data(), f.Width), "line");
+  }
+}
+
+} // namespace
+
+std::vector<std::uint8_t> EncodeGif(const TestGif& description) {
+  std::vector<std::uint8_t> out;
+  int error = 0;
+  GifFileType* gif = EGifOpen(&out, WriteToVector, &error);
+  if (gif == nullptr)
+    throw std::runtime_error("EncodeGif: cannot open the encoder");
+  try {
+    EGifSetGifVersion(gif, true);
+    const ColourMap global = MakeMap(description.GlobalColours);
+    Check(EGifPutScreenDesc(gif, description.Width, description.Height, 8, 0, global.get()),
+          "screen");
+    if (description.LoopCount >= 0) {
+      const GifByteType loops[3] = {1, static_cast<GifByteType>(description.LoopCount & 0xFF),
+                                    static_cast<GifByteType>(description.LoopCount >> 8)};
+      Check(EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE), "application block");
+      Check(EGifPutExtensionBlock(gif, 11, "NETSCAPE2.0"), "application name");
+      Check(EGifPutExtensionBlock(gif, 3, loops), "loop count");
+      Check(EGifPutExtensionTrailer(gif), "application trailer");
+    }
+    for (const TestFrame& frame : description.Frames)
+      PutFrame(gif, frame);
+  } catch (...) {
+    EGifCloseFile(gif, &error);
+    throw;
+  }
+  if (EGifCloseFile(gif, &error) != GIF_OK)
+    throw std::runtime_error("EncodeGif: closing failed");
+  return out;
+}
+
+} // namespace graphics_test
