@@ -1,0 +1,208 @@
+#include "profile_file.h"
+
+#include <cerrno>
+#include <string>
+#include <system_error>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vcl::profile {
+namespace {
+
+namespace fs = std::filesystem;
+
+[[noreturn]] void ThrowError(int error, const std::string& what, const fs::path& path) {
+  throw std::system_error(error, std::generic_category(), what + " '" + path.string() + "'");
+}
+
+[[noreturn]] void ThrowErrno(const std::string& what, const fs::path& path) {
+  ThrowError(errno, what, path);
+}
+
+bool HasNoWriteBit(mode_t mode) {
+  return (mode & 0222) == 0;
+}
+
+class UniqueFd {
+public:
+  explicit UniqueFd(int fd = -1) : fd_(fd) {}
+  ~UniqueFd() {
+    if (fd_ >= 0)
+      ::close(fd_);
+  }
+  UniqueFd(UniqueFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  UniqueFd& operator=(UniqueFd&& other) noexcept {
+    std::swap(fd_, other.fd_);
+    return *this;
+  }
+
+  int get() const { return fd_; }
+  explicit operator bool() const { return fd_ >= 0; }
+  // Closes now, so that a failing close (a late write error) can be reported.
+  int Close() { return ::close(std::exchange(fd_, -1)); }
+
+private:
+  int fd_;
+};
+
+// A temporary file that is removed unless it was renamed into place.
+class TempFile {
+public:
+  explicit TempFile(const fs::path& target) {
+    std::string name =
+        (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+    fd_ = UniqueFd(::mkostemp(name.data(), O_CLOEXEC));
+    if (!fd_)
+      ThrowErrno("cannot create a temporary file next to", target);
+    path_ = name;
+  }
+  ~TempFile() {
+    if (!renamed_)
+      ::unlink(path_.c_str());
+  }
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+
+  UniqueFd& fd() { return fd_; }
+
+  void RenameTo(const fs::path& target) {
+    if (::rename(path_.c_str(), target.c_str()) != 0)
+      ThrowErrno("cannot replace", target);
+    renamed_ = true;
+  }
+
+private:
+  fs::path path_;
+  UniqueFd fd_;
+  bool renamed_ = false;
+};
+
+void WriteAll(int fd, std::span<const std::uint8_t> bytes, const fs::path& target) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR)
+        continue;
+      ThrowErrno("cannot write", target);
+    }
+    bytes = bytes.subspan(static_cast<std::size_t>(written));
+  }
+}
+
+// Creates `folder` and its missing parents, owner-only.
+void EnsureFolder(const fs::path& folder) {
+  struct stat st {};
+  if (::stat(folder.c_str(), &st) == 0) {
+    if (!S_ISDIR(st.st_mode))
+      ThrowError(ENOTDIR, "not a folder:", folder);
+    return;
+  }
+  if (errno != ENOENT)
+    ThrowErrno("cannot reach folder", folder);
+  const fs::path parent = folder.parent_path();
+  if (!parent.empty() && parent != folder)
+    EnsureFolder(parent);
+  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+    ThrowErrno("cannot create folder", folder);
+}
+
+void SyncFolder(const fs::path& folder) {
+  const UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!fd)
+    ThrowErrno("cannot open folder", folder);
+  // Some file systems cannot flush a folder and say so; that is no failure.
+  if (::fsync(fd.get()) != 0 && errno != EINVAL && errno != ENOTSUP)
+    ThrowErrno("cannot flush folder", folder);
+}
+
+// The file a write really goes to: the target of a symbolic link.
+fs::path ResolveTarget(const fs::path& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+    return fs::canonical(path); // throws fs::filesystem_error, a std::system_error
+  return path;
+}
+
+} // namespace
+
+std::vector<std::uint8_t> ReadFileBytes(const fs::path& path) {
+  // O_NONBLOCK: opening a named pipe must not hang; regular files ignore it.
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  if (!fd) {
+    if (errno == ENOENT || errno == ENOTDIR)
+      return {};
+    ThrowErrno("cannot open", path);
+  }
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0)
+    ThrowErrno("cannot inspect", path);
+  if (!S_ISREG(st.st_mode))
+    ThrowError(S_ISDIR(st.st_mode) ? EISDIR : EINVAL, "not a regular file:", path);
+
+  // Read to the end even if the file grew since fstat.
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(st.st_size) + 1);
+  std::size_t filled = 0;
+  for (;;) {
+    if (filled == bytes.size())
+      bytes.resize(bytes.size() * 2);
+    const ssize_t got = ::read(fd.get(), bytes.data() + filled, bytes.size() - filled);
+    if (got < 0) {
+      if (errno == EINTR)
+        continue;
+      ThrowErrno("cannot read", path);
+    }
+    if (got == 0)
+      break;
+    filled += static_cast<std::size_t>(got);
+  }
+  bytes.resize(filled);
+  return bytes;
+}
+
+void WriteFileAtomically(const fs::path& path, std::span<const std::uint8_t> bytes) {
+  if (!path.has_filename())
+    ThrowError(EISDIR, "no file name in", path);
+  const fs::path target = ResolveTarget(path);
+  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+
+  EnsureFolder(folder);
+  struct stat folderStat {};
+  if (::stat(folder.c_str(), &folderStat) != 0)
+    ThrowErrno("cannot inspect folder", folder);
+  if (HasNoWriteBit(folderStat.st_mode))
+    ThrowError(EACCES, "folder is read-only:", folder);
+
+  mode_t mode = 0644;
+  struct stat old {};
+  const bool exists = ::stat(target.c_str(), &old) == 0;
+  if (!exists && errno != ENOENT)
+    ThrowErrno("cannot inspect", target);
+  if (exists) {
+    if (!S_ISREG(old.st_mode))
+      ThrowError(S_ISDIR(old.st_mode) ? EISDIR : EINVAL, "not a regular file:", target);
+    if (HasNoWriteBit(old.st_mode))
+      ThrowError(EACCES, "file is read-only:", target);
+    mode = old.st_mode & 07777;
+  }
+
+  TempFile temp(target);
+  const int fd = temp.fd().get();
+  // Keep the owner when an administrator edits a user's file; an ordinary
+  // user cannot give files away and keeps the file as theirs anyway.
+  if (exists && (old.st_uid != ::geteuid() || old.st_gid != ::getegid()))
+    (void)::fchown(fd, old.st_uid, old.st_gid);
+  if (::fchmod(fd, mode) != 0)
+    ThrowErrno("cannot set the mode of a temporary file for", target);
+  WriteAll(fd, bytes, target);
+  if (::fsync(fd) != 0)
+    ThrowErrno("cannot flush", target);
+  if (temp.fd().Close() != 0)
+    ThrowErrno("cannot close", target);
+  temp.RenameTo(target);
+  SyncFolder(folder);
+}
+
+} // namespace vcl::profile
