@@ -3,10 +3,10 @@
 #pragma once
 
 #ifdef _WIN32
-#include <windows.h>
 #include <ole2.h>
 #include <shellapi.h>
 #include <shlobj.h>
+#include <windows.h>
 #else
 #include <cstdint>
 

@@ -1,0 +1,190 @@
+// The headless backend: the model runs as it would on a desktop, with the
+// world standing in for the display, the user and the clock.
+#include "peers.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vcl::headless {
+
+void FormPeer::Show(TWindowState state) {
+  WindowRecord& record = Record();
+  if (!record.Visible) {
+    World::Get().RecordFormShown(form_.Name);
+    World::Get().ShowOrder.push_back(&form_);
+  }
+  record.Visible = true;
+  record.State = state;
+}
+
+namespace {
+
+TShiftState ShiftFor(UINT message) {
+  switch (message) {
+  case WM_LBUTTONDBLCLK:
+  case WM_RBUTTONDBLCLK:
+  case WM_MBUTTONDBLCLK:
+    return {TShiftStateItem::ssDouble};
+  default:
+    return {};
+  }
+}
+
+std::optional<TMouseButton> ButtonFor(UINT message) {
+  switch (message) {
+  case WM_LBUTTONDOWN:
+  case WM_LBUTTONUP:
+  case WM_LBUTTONDBLCLK:
+    return TMouseButton::mbLeft;
+  case WM_RBUTTONDOWN:
+  case WM_RBUTTONUP:
+  case WM_RBUTTONDBLCLK:
+    return TMouseButton::mbRight;
+  case WM_MBUTTONDOWN:
+  case WM_MBUTTONUP:
+  case WM_MBUTTONDBLCLK:
+    return TMouseButton::mbMiddle;
+  default:
+    return std::nullopt;
+  }
+}
+
+bool IsButtonUp(UINT message) {
+  return message == WM_LBUTTONUP || message == WM_RBUTTONUP || message == WM_MBUTTONUP;
+}
+
+constexpr UINT WM_CLOSE_MESSAGE = 0x0010;
+
+// What the window under a message does with it.
+void Dispatch(const MSG& msg) {
+  TWinControl* control = msg.hwnd->Control;
+  if (auto* browser = dynamic_cast<TWebBrowser*>(control)) {
+    World::Get().RecordPageMessage({browser->Name, msg.message});
+    return;
+  }
+  TForm* form = control->ParentForm();
+  if (form == nullptr || !form->Enabled()) {
+    return;
+  }
+  if (msg.message == WM_CLOSE_MESSAGE) {
+    form->Close();
+    return;
+  }
+  if (msg.message == WM_KEYDOWN) {
+    form->KeyPressed(msg.wParam);
+    return;
+  }
+  if (control != form) {
+    // A native button clicks on the release of a press it took; it and an edit
+    // box take the focus when pressed.
+    static TWinControl* pressedButton = nullptr;
+    if (msg.message == WM_LBUTTONDOWN && control->CanFocus()) {
+      control->SetFocus();
+      pressedButton = dynamic_cast<TBitBtn*>(control);
+    } else if (msg.message == WM_LBUTTONUP && control == pressedButton) {
+      pressedButton = nullptr;
+      control->Click();
+    }
+    return;
+  }
+  auto button = ButtonFor(msg.message);
+  if (!button) {
+    return;
+  }
+  int x = static_cast<short>(msg.lParam & 0xFFFF);
+  int y = static_cast<short>((msg.lParam >> 16) & 0xFFFF);
+  if (IsButtonUp(msg.message)) {
+    form->MouseUp(*button, {}, x, y);
+  } else {
+    form->MouseDown(*button, ShiftFor(msg.message), x, y);
+  }
+}
+
+class HeadlessBackend : public backend::Backend {
+public:
+  std::unique_ptr<backend::FormPeer> CreateFormPeer(TForm& form) override {
+    return std::make_unique<FormPeer>(form);
+  }
+  std::unique_ptr<backend::ControlPeer> CreateControlPeer(TWinControl& control,
+                                                          backend::ControlPeer& parent) override {
+    return std::make_unique<ControlPeer>(control, parent.Handle());
+  }
+  std::unique_ptr<backend::BrowserPeer> CreateBrowserPeer(TWebBrowser& browser,
+                                                          backend::ControlPeer& parent) override {
+    return std::make_unique<BrowserPeer>(browser, parent.Handle());
+  }
+
+  void HandleMessage() override {
+    World& world = World::Get();
+    if (!world.Queue.empty()) {
+      MSG msg = world.Queue.front();
+      world.Queue.pop_front();
+      if (!Application->FilterMessage(msg)) {
+        Application->Guard([&] { Dispatch(msg); });
+      }
+      return;
+    }
+    if (!world.Steps.empty()) {
+      auto step = std::move(world.Steps.front());
+      world.Steps.pop_front();
+      step();
+      return;
+    }
+    world.MarkStalled();
+    Application->Terminate();
+  }
+
+  unsigned StartTimer(int milliseconds, std::function<void()> callback) override {
+    return World::Get().AddTimer(milliseconds, std::move(callback));
+  }
+  void StopTimer(unsigned timer) override { World::Get().RemoveTimer(timer); }
+  void ReleaseMouseCapture() override { World::Get().RecordCaptureRelease(); }
+
+  void ShowMessageBox(const String& caption, const String& text,
+                      backend::MessageBoxKind kind) override {
+    World::Get().RecordMessageBox({caption, text, kind == backend::MessageBoxKind::Error});
+  }
+
+  std::optional<String> RunFileOpenDialog(const backend::FileDialogRequest& request) override {
+    World& world = World::Get();
+    world.RecordFileDialog(
+        {request.DefaultExtension, request.FileName, request.Options, request.Owner != nullptr});
+    if (world.FileDialogAnswers.empty()) {
+      return std::nullopt;
+    }
+    auto answer = world.FileDialogAnswers.front();
+    world.FileDialogAnswers.pop_front();
+    return answer;
+  }
+
+  int ScreenPixelsPerInch() override { return World::Get().PixelsPerInch; }
+  // Line height of Tahoma: ascent plus descent is 2472/2048 of the em.
+  int TextHeight(const TFont& font) override {
+    return static_cast<int>(std::lround(std::abs(font.Height) * 2472.0 / 2048.0));
+  }
+  TRect ScreenRect() override { return World::Get().Screen; }
+  int StartupShowCommand() override { return World::Get().StartupShowCommand; }
+  backend::FrameExtents FrameFor(TBorderStyle style) override {
+    switch (style) {
+    case TBorderStyle::bsNone:
+      return {};
+    case TBorderStyle::bsDialog:
+    case TBorderStyle::bsSingle:
+    case TBorderStyle::bsToolWindow:
+      return {3, 26, 3, 3};
+    default:
+      return {8, 31, 8, 8};
+    }
+  }
+  GifData DecodeGif(std::span<const std::uint8_t> bytes) override { return vcl::DecodeGif(bytes); }
+};
+
+} // namespace
+} // namespace vcl::headless
+
+namespace vcl::backend {
+Backend& TheBackend() {
+  static headless::HeadlessBackend backend;
+  return backend;
+}
+} // namespace vcl::backend

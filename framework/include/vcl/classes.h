@@ -1,0 +1,74 @@
+// Components, ownership and streams.
+#pragma once
+
+#include "vcl/sysutils.h"
+#include "vcl/types.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <vector>
+
+namespace vcl {
+
+class TObject {
+public:
+  virtual ~TObject() = default;
+};
+
+using TNotifyEvent = std::function<void(TObject* Sender)>;
+
+// A component owns the components created with it as owner and destroys them
+// with itself, last created first.
+class TComponent : public TObject {
+public:
+  explicit TComponent(TComponent* owner);
+  ~TComponent() override;
+  TComponent(const TComponent&) = delete;
+  TComponent& operator=(const TComponent&) = delete;
+
+  TComponent* Owner() const { return owner_; }
+  const std::vector<TComponent*>& Components() const { return components_; }
+  TComponent* FindComponent(const String& name) const;
+
+  String Name;
+  std::intptr_t Tag = 0;
+
+private:
+  TComponent* owner_;
+  std::vector<TComponent*> components_;
+  bool destroying_ = false;
+};
+
+class TStream {
+public:
+  virtual ~TStream() = default;
+  virtual std::span<const std::uint8_t> Bytes() const = 0;
+};
+
+// A stream over bytes held in memory.
+class TMemoryStream : public TStream {
+public:
+  explicit TMemoryStream(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
+  std::span<const std::uint8_t> Bytes() const override { return bytes_; }
+
+private:
+  std::vector<std::uint8_t> bytes_;
+};
+
+using HINSTANCE_T = void*;
+extern HINSTANCE_T HInstance;
+
+// A resource of the program's own module, found by name and type regardless of
+// case. Raises EResNotFound when there is none.
+class TResourceStream : public TStream {
+public:
+  TResourceStream(HINSTANCE_T instance, const String& name, const wchar_t* type);
+  std::span<const std::uint8_t> Bytes() const override { return bytes_; }
+
+private:
+  std::span<const std::uint8_t> bytes_;
+};
+
+} // namespace vcl

@@ -1,0 +1,148 @@
+// Forms and the application object with its message loop.
+#pragma once
+
+#include "vcl/controls.h"
+#include "vcl/layout.h"
+
+#include <exception>
+
+namespace vcl {
+
+enum class TWindowState { wsNormal, wsMinimized, wsMaximized };
+
+using TModalResult = int;
+constexpr TModalResult mrNone = 0;
+constexpr TModalResult mrOk = 1;
+constexpr TModalResult mrCancel = 2;
+
+namespace backend {
+class FormPeer;
+}
+
+class TForm : public TWinControl {
+public:
+  explicit TForm(TComponent* owner);
+  ~TForm() override;
+
+  Property<String> Caption{this};
+  Property<TBorderStyle> BorderStyle{this, TBorderStyle::bsSizeable};
+  Property<int> ClientWidth{this};
+  Property<int> ClientHeight{this};
+  Property<TColor> Color{this, clBtnFace};
+  Property<TFont> Font{this};
+  Property<TPosition> Position{this, TPosition::poDesigned};
+  Property<TWindowState> WindowState{this, TWindowState::wsNormal};
+  Property<int> PixelsPerInch{this, 96};
+
+  TNotifyEvent OnCreate;
+  TCloseEvent OnClose;
+  TModalResult ModalResult = mrNone;
+
+  void Show();
+  void Hide();
+  // Closes the form: a modal form ends its modal loop with mrCancel; the main
+  // form ends the application; another form runs its close handler and hides.
+  void Close();
+  TModalResult ShowModal();
+  bool Modal() const { return modal_; }
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+
+  // Input reported by the backend, in client coordinates.
+  void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+  void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
+  // The graphic or windowed control that takes the mouse at a point, or
+  // nullptr for the bare form.
+  TControl* ControlAtPos(TPoint point) const;
+  TCursor CursorAt(TPoint point) const;
+  // A key for the focused control; Tab moves the focus in tab order.
+  void KeyPressed(WPARAM key);
+  TWinControl* ActiveControl() const { return activeControl_; }
+  void SetActiveControl(TWinControl* control);
+  // Draws the form's own surface: its colour and its graphic controls.
+  void PaintTo(Pixmap& target, const TRect& clip) const;
+  void Invalidate(const TRect& clientRect);
+  backend::FormPeer* FormPeer() const;
+
+  void PropertyChanged(const void* property) override;
+
+protected:
+  // Creates the controls of a stored layout, binds them and the handlers,
+  // scales for the screen's resolution, creates the native window and runs the
+  // creation handler (an exception from it is shown and creation goes on).
+  void LoadLayout(const FormLayout& layout, const FormBindings& bindings);
+  std::unique_ptr<backend::ControlPeer> CreatePeer() override;
+  void BoundsChanged() override;
+
+private:
+  void ScaleForResolution(int designPixelsPerInch, int designTextHeight);
+  void PlaceOnScreen();
+  void UpdateClientFromBounds();
+  void FocusFirstControl();
+  std::vector<TWinControl*> TabOrderList() const;
+  bool CloseQuery(TCloseAction& action);
+
+  bool modal_ = false;
+  bool enabled_ = true;
+  bool placed_ = false;
+  bool syncingSize_ = false;
+  TControl* pressed_ = nullptr;
+  TWinControl* activeControl_ = nullptr;
+};
+
+using TMessageEvent = std::function<void(MSG& Msg, bool& Handled)>;
+
+class TApplication : public TComponent, public PropertyOwner {
+public:
+  TApplication();
+  ~TApplication() override;
+
+  Property<String> Title{this};
+  Property<bool> MainFormOnTaskBar{this};
+  TMessageEvent OnMessage;
+
+  void Initialize();
+  template <class T> void CreateForm(T*& reference) {
+    reference = new T(this);
+    if (mainForm_ == nullptr) {
+      mainForm_ = reference;
+    }
+  }
+  // Shows the main form in the start-up show state and runs the message loop
+  // until the main form closes. A non-Exception escaping a handler ends the
+  // loop and is raised again from here.
+  void Run();
+  void Terminate();
+  bool Terminated() const { return terminated_; }
+  void Minimize();
+  TForm* MainForm() const { return mainForm_; }
+
+  // The standard error box (nothing for EAbort).
+  void ShowException(const Exception* exception);
+
+  // For the framework and its backends.
+  // Offers a queued message to OnMessage; true when it was handled.
+  bool FilterMessage(MSG& message);
+  // Runs code on behalf of the loop: an Exception is shown and the loop goes
+  // on; anything else ends the loop and leaves Run.
+  void Guard(const std::function<void()>& code);
+  // Pumps messages until `done` answers true, the application terminates, or a
+  // fatal error is pending.
+  void ProcessUntil(const std::function<bool()>& done);
+  std::vector<TForm*> Forms() const;
+  void PropertyChanged(const void* property) override;
+
+private:
+  friend class TForm;
+  void FormDestroyed(TForm* form);
+  void FormCreated(TForm* form);
+
+  TForm* mainForm_ = nullptr;
+  std::vector<TForm*> forms_;
+  bool terminated_ = false;
+  std::exception_ptr fatal_;
+};
+
+extern TApplication* Application;
+
+} // namespace vcl

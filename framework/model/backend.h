@@ -1,0 +1,111 @@
+// What a GUI backend provides to the portable model. Exactly one backend is
+// linked into a build; the model holds the behaviour, a backend only realises
+// it: native windows, painting, input, dialogs, timers and the message loop.
+#pragma once
+
+#include "vcl/forms.h"
+#include "vcl/graphics/gif.h"
+
+#include <optional>
+
+#ifndef _WIN32
+// The model's window handle: a native window of a windowed control, and the
+// windows below it (a browser's page).
+struct HWND__ {
+  HWND__* Parent = nullptr;
+  vcl::TWinControl* Control = nullptr;
+};
+#endif
+
+namespace vcl::backend {
+
+// The native window of a windowed control.
+class ControlPeer {
+public:
+  virtual ~ControlPeer() = default;
+  virtual HWND Handle() const = 0;
+  // In the parent's client coordinates.
+  virtual void SetBounds(const TRect& rect) = 0;
+  virtual void SetVisible(bool visible) = 0;
+  // A caption, or an edit box's text.
+  virtual void SetText(const String& text) = 0;
+  virtual void SetColor(TColor rgb) { (void)rgb; }
+  virtual void SetGlyph(const TGraphic* glyph) { (void)glyph; }
+  virtual void SetFocus() {}
+};
+
+class FormPeer : public ControlPeer {
+public:
+  // SetBounds takes the outer rectangle in screen coordinates.
+  virtual void Show(TWindowState state) = 0;
+  virtual void Hide() = 0;
+  virtual void SetEnabled(bool enabled) = 0;
+  virtual void Minimize() = 0;
+  // Moves the window with the mouse, as a drag on a caption would.
+  virtual void BeginMove() = 0;
+  // The form's surface must be drawn again in this client rectangle.
+  virtual void Invalidate(const TRect& rect) = 0;
+};
+
+class BrowserPeer : public ControlPeer {
+public:
+  virtual void Navigate(const String& url) = 0;
+  virtual void SetSilent(bool silent) = 0;
+};
+
+enum class MessageBoxKind { Message, Error };
+
+struct FileDialogRequest {
+  HWND Owner = nullptr;
+  String DefaultExtension;
+  String FileName;
+  unsigned Options = 0;
+};
+
+struct FrameExtents {
+  int Left = 0;
+  int Top = 0;
+  int Right = 0;
+  int Bottom = 0;
+};
+
+class Backend {
+public:
+  virtual ~Backend() = default;
+
+  virtual std::unique_ptr<FormPeer> CreateFormPeer(TForm& form) = 0;
+  // A panel, label, edit box or button inside `parent`.
+  virtual std::unique_ptr<ControlPeer> CreateControlPeer(TWinControl& control,
+                                                         ControlPeer& parent) = 0;
+  virtual std::unique_ptr<BrowserPeer> CreateBrowserPeer(TWebBrowser& browser,
+                                                         ControlPeer& parent) = 0;
+
+  // Waits for the next message and handles it: offers it to
+  // Application->FilterMessage, then dispatches it unless handled.
+  virtual void HandleMessage() = 0;
+  // One-shot timers; the callback runs on the GUI thread.
+  virtual unsigned StartTimer(int milliseconds, std::function<void()> callback) = 0;
+  virtual void StopTimer(unsigned timer) = 0;
+  virtual void ReleaseMouseCapture() = 0;
+
+  virtual void ShowMessageBox(const String& caption, const String& text, MessageBoxKind kind) = 0;
+  // The chosen file's full path; nothing when cancelled.
+  virtual std::optional<String> RunFileOpenDialog(const FileDialogRequest& request) = 0;
+
+  virtual int ScreenPixelsPerInch() = 0;
+  // Height of a line of text in this font, in pixels.
+  virtual int TextHeight(const TFont& font) = 0;
+  virtual TRect ScreenRect() = 0;
+  virtual TRect WorkArea() { return ScreenRect(); }
+  // The show command the program was started with (SW_...).
+  virtual int StartupShowCommand() = 0;
+  virtual FrameExtents FrameFor(TBorderStyle style) = 0;
+
+  virtual GifData DecodeGif(std::span<const std::uint8_t> bytes) = 0;
+  virtual void OleInitialize() {}
+};
+
+// The backend linked into this build.
+Backend& TheBackend();
+
+} // namespace vcl::backend

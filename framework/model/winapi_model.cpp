@@ -1,0 +1,40 @@
+// The window functions of the Windows API, answered by the framework's model
+// of windows (builds without Windows).
+#ifndef _WIN32
+#include "backend.h"
+#include "vcl/winapi.h"
+
+BOOL IsChild(HWND parent, HWND child) {
+  if (parent == nullptr || child == nullptr) {
+    return FALSE;
+  }
+  for (HWND w = child->Parent; w != nullptr; w = w->Parent) {
+    if (w == parent) {
+      return TRUE;
+    }
+  }
+  return FALSE;
+}
+
+BOOL ReleaseCapture() {
+  vcl::backend::TheBackend().ReleaseMouseCapture();
+  return TRUE;
+}
+
+LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM) {
+  if (window == nullptr || window->Control == nullptr) {
+    return 0;
+  }
+  if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_MOVE) {
+    if (auto* form = dynamic_cast<vcl::TForm*>(window->Control)) {
+      form->FormPeer()->BeginMove();
+    }
+  }
+  return 0;
+}
+
+HRESULT OleInitialize(void*) {
+  vcl::backend::TheBackend().OleInitialize();
+  return 0;
+}
+#endif

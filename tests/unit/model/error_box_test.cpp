@@ -1,0 +1,114 @@
+// The standard error box and what the message loop does with exceptions.
+#include "test_form.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+using namespace vcl;
+using vcl::headless::World;
+
+namespace {
+
+std::shared_ptr<Exception> Inner(const String& message) {
+  return std::make_shared<Exception>(message);
+}
+
+TEST(ErrorBoxText, AppendsAFullStopOnlyAfterCharactersAboveIt) {
+  struct Case {
+    Exception error;
+    const wchar_t* expected;
+  } cases[] = {
+      {Exception(L"Unable to write to option.ini"), L"Unable to write to option.ini."},
+      {Exception(L"程序已启动."), L"程序已启动."}, // ends in the full stop itself
+      {Exception(L"没有交易软件被找到。"), L"没有交易软件被找到。."}, // U+3002 is above '.'
+      {Exception(L"a-"), L"a-"},                                      // '-' is below '.'
+      {Exception(L"a/"), L"a/."},                                     // '/' is just above it
+      {Exception(L""), L""},
+      {Exception(L"outer", Inner(L"inner")), L"inner."},
+      {Exception(L"outer", Inner(L"")), L"outer."},
+      {Exception(L"", Inner(L"")), L""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ErrorBoxText(c.error), c.expected) << ToUtf8(c.error.Message());
+  }
+}
+
+TEST(MulDivRounding, RoundsHalfAwayFromZero) {
+  EXPECT_EQ(MulDiv(-11, 120, 96), -14); // -13.75
+  EXPECT_EQ(MulDiv(-11, 144, 96), -17); // -16.5
+  EXPECT_EQ(MulDiv(982, 17, 13), 1284); // 1284.15
+  EXPECT_EQ(MulDiv(5, 1, 2), 3);
+  EXPECT_EQ(MulDiv(-5, 1, 2), -3);
+}
+
+TEST(ShowException, ShowsAnErrorBoxCaptionedWithTheTitleButNothingForAnAbort) {
+  Application->Title = L"Varnelo";
+  EAbort abort;
+  Application->ShowException(&abort);
+  EXPECT_TRUE(World::Get().MessageBoxes().empty());
+
+  EIniFileException failure(L"Unable to write to option.ini");
+  Application->ShowException(&failure);
+  ASSERT_EQ(World::Get().MessageBoxes().size(), 1u);
+  const auto& box = World::Get().MessageBoxes()[0];
+  EXPECT_EQ(box.Caption, L"Varnelo");
+  EXPECT_EQ(box.Text, L"Unable to write to option.ini.");
+  EXPECT_TRUE(box.IsError);
+}
+
+TEST(MessageLoop, ShowsAnExceptionFromAHandlerAndGoesOn) {
+  Application->Title = L"T";
+  TTestForm* form = nullptr;
+  Application->CreateForm(form);
+  int clicks = 0;
+  form->Front->OnClick = [&](TObject*) {
+    ++clicks;
+    throw Exception(L"broken");
+  };
+  World& world = World::Get();
+  world.Then([&] { world.Click(form->Front); }).Then([&] { world.Click(form->Front); }).Then([&] {
+    world.PressCloseBox(form);
+  });
+  Application->Run();
+
+  EXPECT_EQ(clicks, 2);
+  ASSERT_EQ(world.MessageBoxes().size(), 2u);
+  EXPECT_EQ(world.MessageBoxes()[0].Text, L"broken.");
+  EXPECT_FALSE(world.Stalled()); // the close box ended the loop
+}
+
+TEST(MessageLoop, LetsAnythingButAnExceptionLeaveRun) {
+  TTestForm* form = nullptr;
+  Application->CreateForm(form);
+  form->Front->OnClick = [](TObject*) { throw std::runtime_error("not ours"); };
+  World::Get().Then([&] { World::Get().Click(form->Front); });
+  EXPECT_THROW(Application->Run(), std::runtime_error);
+  EXPECT_TRUE(World::Get().MessageBoxes().empty());
+}
+
+TEST(FormCreation, ShowsAnErrorFromTheCreationHandlerAndStillCreatesTheForm) {
+  FormLayout layout = TTestForm::Layout();
+  layout.OnCreate = "FormClose"; // a handler of the wrong kind cannot be bound
+  EXPECT_THROW(TTestForm(Application, layout), Exception);
+
+  TTestForm* form = nullptr;
+  Application->CreateForm(form);
+  EXPECT_EQ(form->Events, std::vector<std::string>{"create"});
+
+  // A creation handler that raises: the box shows, the form is there.
+  struct TRaisingForm : TForm {
+    explicit TRaisingForm(TComponent* owner) : TForm(owner) {
+      FormLayout layout{.Name = "Raising", .OnCreate = "FormCreate", .Controls = {}};
+      LoadLayout(layout, FormBindings().On("FormCreate", this, &TRaisingForm::FormCreate));
+    }
+    void FormCreate(TObject*) { throw Exception(L"Navigate failed"); }
+  };
+  auto* raising = new TRaisingForm(Application);
+  raising->Show();
+  ASSERT_EQ(World::Get().MessageBoxes().size(), 1u);
+  EXPECT_EQ(World::Get().MessageBoxes()[0].Text, L"Navigate failed.");
+  EXPECT_TRUE(World::Get().Window(raising).Visible);
+}
+
+} // namespace
