@@ -1,0 +1,11 @@
+// The program's start-up, shared by every kind of entry point.
+#pragma once
+
+#include "vcl/winapi.h"
+
+// The marker of a running copy, held from start to exit.
+extern HANDLE InstanceMutex;
+
+// Runs the program: one copy per desktop session, the main window and its
+// message loop. Always returns 0.
+int VarneloMain();

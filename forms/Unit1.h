@@ -1,0 +1,47 @@
+// The main window: the portal page under an image title bar, and the launch
+// button for the trading client.
+#pragma once
+
+#include "vcl/vcl.h"
+
+class TForm1 : public vcl::TForm {
+public:
+  vcl::TImage* Image1 = nullptr;
+  vcl::TImage* Image2 = nullptr;
+  vcl::TImage* Image3 = nullptr;
+  vcl::TImage* Image4 = nullptr;
+  vcl::TImage* Image5 = nullptr;
+  vcl::TPanel* Panel_content = nullptr;
+  vcl::TWebBrowser* WebBrowser1 = nullptr;
+  vcl::TImage* Image6 = nullptr;
+
+  void FormMouseDown(vcl::TObject* Sender, vcl::TMouseButton Button, vcl::TShiftState Shift, int X,
+                     int Y);
+  void Image5MouseDown(vcl::TObject* Sender, vcl::TMouseButton Button, vcl::TShiftState Shift,
+                       int X, int Y);
+  void Image4MouseDown(vcl::TObject* Sender, vcl::TMouseButton Button, vcl::TShiftState Shift,
+                       int X, int Y);
+  void FormCreate(vcl::TObject* Sender);
+  void WebBrowser1DocumentComplete(vcl::TObject* ASender, IDispatch* pDisp, const vcl::String& URL);
+  void Image3Click(vcl::TObject* Sender);
+
+  explicit TForm1(vcl::TComponent* Owner);
+
+  void OpenPage(const vcl::String& Address);
+  void AppMessage(MSG& Msg, bool& Handled);
+};
+
+extern TForm1* Form1;
+
+// Where the trading client's executable is, in the system's ANSI code page.
+extern vcl::AnsiString ClientPath;
+
+// The one setting of "option.ini", read and written through a profile file
+// that lives only for the call.
+vcl::AnsiString ReadIniString(const vcl::AnsiString& Section, const vcl::AnsiString& Key,
+                              const vcl::AnsiString& Default);
+void WriteIniString(const vcl::AnsiString& Section, const vcl::AnsiString& Key,
+                    const vcl::AnsiString& Value);
+
+// The stored layout of TForm1.
+extern const vcl::FormLayout Form1Layout;
