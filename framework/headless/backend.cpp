@@ -55,6 +55,9 @@ bool IsButtonUp(UINT message) {
 
 constexpr UINT WM_CLOSE_MESSAGE = 0x0010;
 
+// The native button that took the last left press, to click on its release.
+TWinControl* pressedButton = nullptr;
+
 // What the window under a message does with it.
 void Dispatch(const MSG& msg) {
   TWinControl* control = msg.hwnd->Control;
@@ -77,7 +80,6 @@ void Dispatch(const MSG& msg) {
   if (control != form) {
     // A native button clicks on the release of a press it took; it and an edit
     // box take the focus when pressed.
-    static TWinControl* pressedButton = nullptr;
     if (msg.message == WM_LBUTTONDOWN && control->CanFocus()) {
       control->SetFocus();
       pressedButton = dynamic_cast<TBitBtn*>(control);
