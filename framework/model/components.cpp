@@ -5,7 +5,7 @@
 
 namespace vcl {
 
-HINSTANCE_T HInstance = nullptr;
+HINSTANCE HInstance = nullptr;
 
 TComponent::TComponent(TComponent* owner) : owner_(owner) {
   if (owner_ != nullptr) {
@@ -37,7 +37,7 @@ TComponent* TComponent::FindComponent(const String& name) const {
   return nullptr;
 }
 
-TResourceStream::TResourceStream(HINSTANCE_T, const String& name, const wchar_t* type) {
+TResourceStream::TResourceStream(HINSTANCE, const String& name, const wchar_t* type) {
   bytes_ = FindResourceData(ToUtf8(name), ToUtf8(type));
   if (bytes_.empty()) {
     throw EResNotFound(FormatOne(L"Resource %s not found", name));

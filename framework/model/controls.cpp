@@ -94,7 +94,6 @@ void TControl::BoundsChanged() {
 
 void TControl::InvalidateInForm() {
   // A graphic control repaints where it was and where it is now.
-  static_assert(sizeof(TRect) > 0);
   TForm* form = ParentForm();
   if (form == nullptr || form == this || IsWindowed()) {
     return;

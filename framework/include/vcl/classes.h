@@ -3,6 +3,7 @@
 
 #include "vcl/sysutils.h"
 #include "vcl/types.h"
+#include "vcl/winapi.h"
 
 #include <cstdint>
 #include <functional>
@@ -57,14 +58,14 @@ private:
   std::vector<std::uint8_t> bytes_;
 };
 
-using HINSTANCE_T = void*;
-extern HINSTANCE_T HInstance;
+// The program's own module, where its resources are.
+extern HINSTANCE HInstance;
 
 // A resource of the program's own module, found by name and type regardless of
 // case. Raises EResNotFound when there is none.
 class TResourceStream : public TStream {
 public:
-  TResourceStream(HINSTANCE_T instance, const String& name, const wchar_t* type);
+  TResourceStream(HINSTANCE instance, const String& name, const wchar_t* type);
   std::span<const std::uint8_t> Bytes() const override { return bytes_; }
 
 private:
