@@ -47,19 +47,20 @@ private:
   std::filesystem::path path_;
 };
 
-// Sets (or with nullopt unsets) a variable for the lifetime of this object.
+// Sets (or, with nullptr, unsets) a variable for the lifetime of this object.
 class ScopedEnv {
 public:
-  ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
+  ScopedEnv(const char* name, const char* value) : name_(name) {
     if (const char* old = std::getenv(name)) {
       old_ = old;
     }
-    if (value) {
-      setenv(name, value->c_str(), 1);
+    if (value != nullptr) {
+      setenv(name, value, 1);
     } else {
       unsetenv(name);
     }
   }
+  ScopedEnv(const char* name, const std::string& value) : ScopedEnv(name, value.c_str()) {}
   ~ScopedEnv() {
     if (old_) {
       setenv(name_.c_str(), old_->c_str(), 1);

@@ -126,11 +126,11 @@ TEST_F(CodePage, LocaleWithoutRealCharacterSetMeansUtf8) {
 TEST_F(CodePage, CharacterSetComesFromTheUsersLocale) {
   os_test::TempDir locales;
   const std::string command =
-      "localedef -i zh_CN -f GBK " + (locales / "zh_CN.GBK") + " >/dev/null 2>&1";
+      "localedef -i zh_CN -f GBK " + (locales / "zh_CN.GBK").string() + " >/dev/null 2>&1";
   if (std::system(command.c_str()) != 0)
     GTEST_SKIP() << "localedef cannot build a GBK locale here";
 
-  os_test::ScopedEnv path("LOCPATH", locales.path().string());
+  os_test::ScopedEnv path("LOCPATH", locales.Path().string());
   os_test::ScopedEnv lcAll("LC_ALL", nullptr);
   os_test::ScopedEnv lcCtype("LC_CTYPE", nullptr);
   os_test::ScopedEnv lang("LANG", "zh_CN.GBK");

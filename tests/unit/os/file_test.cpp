@@ -12,11 +12,11 @@ namespace fs = std::filesystem;
 
 TEST(FileExists, OnlyExistingNonDirectoriesFollowingLinks) {
   TempDir dir;
-  os_test::WriteFile(dir.path() / "option.ini", "[Settings]\r\n");
-  fs::create_directory(dir.path() / "folder");
-  fs::create_symlink(dir.path() / "gone.ini", dir.path() / "dangling");
-  fs::create_symlink(dir.path() / "option.ini", dir.path() / "link-to-file");
-  fs::create_symlink(dir.path() / "folder", dir.path() / "link-to-folder");
+  os_test::WriteFile(dir.Path() / "option.ini", "[Settings]\r\n");
+  fs::create_directory(dir.Path() / "folder");
+  fs::create_symlink(dir.Path() / "gone.ini", dir.Path() / "dangling");
+  fs::create_symlink(dir.Path() / "option.ini", dir.Path() / "link-to-file");
+  fs::create_symlink(dir.Path() / "folder", dir.Path() / "link-to-folder");
 
   const struct {
     std::string name;
@@ -43,21 +43,21 @@ TEST_F(FileExistsWide, NamesFilesInTheAnsiCodePage) {
   TempDir dir;
   const vcl::String chineseName = L"\x4E2D\x6587.ini";
   vcl::os::SetAnsiCodePageForTesting("GBK");
-  os_test::WriteFile(dir.path() / vcl::ToAnsi(chineseName), "");
-  EXPECT_TRUE(vcl::FileExists(vcl::FromUtf8(dir.path().string()) + L"/" + chineseName));
+  os_test::WriteFile(dir.Path() / vcl::ToAnsi(chineseName), "");
+  EXPECT_TRUE(vcl::FileExists(vcl::FromUtf8(dir.Path().string()) + L"/" + chineseName));
 
   vcl::os::SetAnsiCodePageForTesting("UTF-8");
-  EXPECT_FALSE(vcl::FileExists(vcl::FromUtf8(dir.path().string()) + L"/" + chineseName));
+  EXPECT_FALSE(vcl::FileExists(vcl::FromUtf8(dir.Path().string()) + L"/" + chineseName));
 }
 
 // A name the code page cannot spell must not find the file its lossy
 // spelling ("?" for each missing character) happens to name.
 TEST_F(FileExistsWide, UnspellableNameFindsNothing) {
   TempDir dir;
-  os_test::WriteFile(dir.path() / "a??.ini", "");
+  os_test::WriteFile(dir.Path() / "a??.ini", "");
   vcl::os::SetAnsiCodePageForTesting("CP1252");
-  EXPECT_FALSE(vcl::FileExists(vcl::FromUtf8(dir.path().string()) + L"/a\x4E2D\x6587.ini"));
-  EXPECT_TRUE(vcl::FileExists(vcl::FromUtf8(dir.path().string()) + L"/a??.ini"));
+  EXPECT_FALSE(vcl::FileExists(vcl::FromUtf8(dir.Path().string()) + L"/a\x4E2D\x6587.ini"));
+  EXPECT_TRUE(vcl::FileExists(vcl::FromUtf8(dir.Path().string()) + L"/a??.ini"));
 }
 
 TEST(ExtractFilePath, KeepsEverythingUpToTheLastDelimiter) {

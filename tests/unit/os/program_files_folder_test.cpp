@@ -51,17 +51,17 @@ TEST(SpecialFolder, ProgramFilesOfTheWinePrefix) {
   for (const auto& c : cases) {
     TempDir prefix;
     for (const char* folder : c.folders)
-      fs::create_directories(prefix.path() / "drive_c" / folder);
+      fs::create_directories(prefix.Path() / "drive_c" / folder);
     for (const char* file : c.files)
-      os_test::WriteFile(prefix.path() / "drive_c" / file, "");
-    ScopedEnv winePrefix("WINEPREFIX", prefix.path().string());
+      os_test::WriteFile(prefix.Path() / "drive_c" / file, "");
+    ScopedEnv winePrefix("WINEPREFIX", prefix.Path().string());
 
     for (BOOL create : {FALSE, TRUE}) {
       Buffer buffer;
       const BOOL ok =
           SHGetSpecialFolderPathA(nullptr, buffer.bytes.data(), CSIDL_PROGRAM_FILES, create);
       if (c.expected) {
-        const std::string expected = (prefix.path() / "drive_c" / c.expected).string();
+        const std::string expected = (prefix.Path() / "drive_c" / c.expected).string();
         EXPECT_TRUE(ok) << c.name;
         EXPECT_EQ(std::string(buffer.bytes.data()), expected) << c.name;
         EXPECT_TRUE(buffer.UntouchedFrom(expected.size() + 1)) << c.name;
@@ -71,31 +71,31 @@ TEST(SpecialFolder, ProgramFilesOfTheWinePrefix) {
       }
     }
     if (!c.expected) { // asking with create set must not make the folder
-      EXPECT_FALSE(fs::exists(prefix.path() / "drive_c" / "Program Files")) << c.name;
+      EXPECT_FALSE(fs::exists(prefix.Path() / "drive_c" / "Program Files")) << c.name;
     }
   }
 }
 
 TEST(SpecialFolder, DefaultPrefixIsDotWineInHome) {
   TempDir home;
-  fs::create_directories(home.path() / ".wine/drive_c/Program Files");
-  ScopedEnv homeVariable("HOME", home.path().string());
+  fs::create_directories(home.Path() / ".wine/drive_c/Program Files");
+  ScopedEnv homeVariable("HOME", home.Path().string());
   for (const char* winePrefix : {static_cast<const char*>(nullptr), ""}) {
     ScopedEnv prefix("WINEPREFIX", winePrefix);
     Buffer buffer;
     ASSERT_TRUE(SHGetSpecialFolderPathA(nullptr, buffer.bytes.data(), CSIDL_PROGRAM_FILES, FALSE));
     EXPECT_EQ(std::string(buffer.bytes.data()),
-              (home.path() / ".wine/drive_c/Program Files").string());
+              (home.Path() / ".wine/drive_c/Program Files").string());
   }
 }
 
 TEST(SpecialFolder, TrailingSlashOfPrefixIsNotDoubled) {
   TempDir prefix;
-  fs::create_directories(prefix.path() / "drive_c/Program Files");
-  ScopedEnv winePrefix("WINEPREFIX", prefix.path().string() + "//");
+  fs::create_directories(prefix.Path() / "drive_c/Program Files");
+  ScopedEnv winePrefix("WINEPREFIX", prefix.Path().string() + "//");
   Buffer buffer;
   ASSERT_TRUE(SHGetSpecialFolderPathA(nullptr, buffer.bytes.data(), CSIDL_PROGRAM_FILES, FALSE));
-  EXPECT_EQ(std::string(buffer.bytes.data()), (prefix.path() / "drive_c/Program Files").string());
+  EXPECT_EQ(std::string(buffer.bytes.data()), (prefix.Path() / "drive_c/Program Files").string());
 }
 
 // MAX_PATH bytes hold 259 characters and the terminator.
@@ -103,9 +103,9 @@ TEST(SpecialFolder, PathMustFitMaxPathWithTerminator) {
   const std::string tail = "/drive_c/Program Files";
   for (std::size_t length : {std::size_t{259}, std::size_t{260}}) {
     TempDir base;
-    const std::size_t padding = length - base.path().string().size() - 1 - tail.size();
+    const std::size_t padding = length - base.Path().string().size() - 1 - tail.size();
     ASSERT_LT(padding, 256u) << "temporary folder path too long for this test";
-    const fs::path prefix = base.path() / std::string(padding, 'p');
+    const fs::path prefix = base.Path() / std::string(padding, 'p');
     fs::create_directories(prefix.string() + tail);
     ASSERT_EQ((prefix.string() + tail).size(), length);
     ScopedEnv winePrefix("WINEPREFIX", prefix.string());
@@ -126,8 +126,8 @@ TEST(SpecialFolder, PathMustFitMaxPathWithTerminator) {
 
 TEST(SpecialFolder, OtherFoldersAreNotProvided) {
   TempDir prefix;
-  fs::create_directories(prefix.path() / "drive_c/Program Files");
-  ScopedEnv winePrefix("WINEPREFIX", prefix.path().string());
+  fs::create_directories(prefix.Path() / "drive_c/Program Files");
+  ScopedEnv winePrefix("WINEPREFIX", prefix.Path().string());
   constexpr int kCsidlAppData = 0x001A;
   Buffer buffer;
   EXPECT_FALSE(SHGetSpecialFolderPathA(nullptr, buffer.bytes.data(), kCsidlAppData, FALSE));

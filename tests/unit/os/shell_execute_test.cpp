@@ -29,9 +29,9 @@ protected:
     fs::create_directories(work());
   }
 
-  fs::path bin() const { return dir.path() / "bin"; }
-  fs::path work() const { return dir.path() / "work"; }
-  fs::path RecordPath() const { return dir.path() / "record"; }
+  fs::path bin() const { return dir.Path() / "bin"; }
+  fs::path work() const { return dir.Path() / "work"; }
+  fs::path RecordPath() const { return dir.Path() / "record"; }
 
   void InstallFake(const char* name) const {
     fs::copy_file(os_test::RecordStartFixture(), bin() / name);
@@ -130,10 +130,10 @@ TEST_F(ShellExecute, DocumentsAndFoldersOpenWithTheDesktopDefault) {
   for (const char* name : {"readme.txt", "tiny", "folder"}) {
     fs::remove(RecordPath());
     const fs::path target = work() / name;
-    ASSERT_GT(Run(target.c_str(), dir.path().c_str()), 32) << name;
+    ASSERT_GT(Run(target.c_str(), dir.Path().c_str()), 32) << name;
     const auto record = Record();
     ASSERT_EQ(record.size(), 3u) << name;
-    EXPECT_EQ(Canonical(record[0]), Canonical(dir.path())) << name;
+    EXPECT_EQ(Canonical(record[0]), Canonical(dir.Path())) << name;
     EXPECT_EQ(record[1], (bin() / "xdg-open").string()) << name;
     EXPECT_EQ(record[2], target.string()) << name;
   }
@@ -144,10 +144,10 @@ TEST_F(ShellExecute, FailuresAreReportedAndStartNothing) {
   os_test::WriteFile(work() / "notes.txt", "notes");
   os_test::WriteFile(work() / "no-interpreter", "#!/nonexistent/interpreter\n",
                      os_test::kExecutable);
-  os_test::WriteFile(dir.path() / "broken-bin/wine", "#!/nonexistent/wine\n", os_test::kExecutable);
+  os_test::WriteFile(dir.Path() / "broken-bin/wine", "#!/nonexistent/wine\n", os_test::kExecutable);
   const std::string client = os_test::RecordStartFixture();
-  const std::string emptyPath = (dir.path() / "empty-bin").string();
-  const std::string brokenPath = (dir.path() / "broken-bin").string();
+  const std::string emptyPath = (dir.Path() / "empty-bin").string();
+  const std::string brokenPath = (dir.Path() / "broken-bin").string();
   fs::create_directories(emptyPath);
 
   const struct {
@@ -195,12 +195,12 @@ struct KillOnExit {
 // The started program is on its own: not our child, in a session of its own,
 // and holding none of our descriptors, so it cannot keep our marker alive.
 TEST_F(ShellExecute, StartedProgramIsDetachedAndInheritsNoDescriptors) {
-  ScopedEnv runtime("XDG_RUNTIME_DIR", dir.path().string());
-  fs::permissions(dir.path(), fs::perms::owner_all, fs::perm_options::replace);
+  ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path().string());
+  fs::permissions(dir.Path(), fs::perms::owner_all, fs::perm_options::replace);
   HANDLE marker = CreateMutexA(nullptr, FALSE, "hzd");
   ASSERT_NE(marker, nullptr);
   ASSERT_EQ(GetLastError(), ERROR_SUCCESS);
-  const fs::path leakyFile = dir.path() / "opened-without-cloexec";
+  const fs::path leakyFile = dir.Path() / "opened-without-cloexec";
   os_test::WriteFile(leakyFile, "");
   const int leaky = open(leakyFile.c_str(), O_RDONLY);
   ASSERT_GE(leaky, 0);
@@ -225,7 +225,7 @@ TEST_F(ShellExecute, StartedProgramIsDetachedAndInheritsNoDescriptors) {
   EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1) << "a child of ours was left behind";
   EXPECT_NE(getsid(program.pid), getsid(0));
 
-  const fs::path lockFile = dir.path() / "hzd.lock";
+  const fs::path lockFile = dir.Path() / "hzd.lock";
   for (const auto& entry : fs::directory_iterator("/proc/" + record[0] + "/fd")) {
     std::error_code error;
     const fs::path target = fs::read_symlink(entry.path(), error);

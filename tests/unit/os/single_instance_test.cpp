@@ -20,15 +20,15 @@ namespace fs = std::filesystem;
 // The marker's lock files go to a private runtime folder of this test.
 class SingleInstance : public ::testing::Test {
 protected:
-  SingleInstance() : runtime_("XDG_RUNTIME_DIR", runtimeDir.path().string()) {
-    fs::permissions(runtimeDir.path(), fs::perms::owner_all, fs::perm_options::replace);
-    vcl::os::SetPrivateDirectoryParentForTesting(fallbackParent.path().c_str());
+  SingleInstance() : runtime_("XDG_RUNTIME_DIR", runtimeDir.Path().string()) {
+    fs::permissions(runtimeDir.Path(), fs::perms::owner_all, fs::perm_options::replace);
+    vcl::os::SetPrivateDirectoryParentForTesting(fallbackParent.Path().c_str());
   }
   ~SingleInstance() override { vcl::os::SetPrivateDirectoryParentForTesting(nullptr); }
 
   // The private folder used when $XDG_RUNTIME_DIR is not fit for it.
   fs::path FallbackDir() const {
-    return fallbackParent.path() / ("varnelo-" + std::to_string(geteuid()));
+    return fallbackParent.Path() / ("varnelo-" + std::to_string(geteuid()));
   }
 
   TempDir runtimeDir;
@@ -105,10 +105,10 @@ TEST_F(SingleInstance, LockFileIsNamedSafelyForTheMutex) {
     HANDLE marker = CreateMutexA(nullptr, FALSE, c.mutex);
     ASSERT_NE(marker, nullptr) << c.mutex;
     EXPECT_EQ(GetLastError(), ERROR_SUCCESS) << c.mutex;
-    EXPECT_TRUE(fs::is_regular_file(runtimeDir.path() / c.file)) << c.mutex;
+    EXPECT_TRUE(fs::is_regular_file(runtimeDir.Path() / c.file)) << c.mutex;
     EXPECT_TRUE(CloseHandle(marker));
   }
-  EXPECT_FALSE(fs::exists(runtimeDir.path().parent_path() / "up.lock"));
+  EXPECT_FALSE(fs::exists(runtimeDir.Path().parent_path() / "up.lock"));
 }
 
 TEST_F(SingleInstance, NameTooLongForAFileIsAnError) {
@@ -127,7 +127,7 @@ TEST_F(SingleInstance, UnnamedMutexIsPrivateToItsCreator) {
     EXPECT_TRUE(CloseHandle(first));
     EXPECT_TRUE(CloseHandle(second));
   }
-  EXPECT_TRUE(fs::is_empty(runtimeDir.path()));
+  EXPECT_TRUE(fs::is_empty(runtimeDir.Path()));
 }
 
 TEST_F(SingleInstance, CloseHandleRefusesWhatIsNotAnOpenHandle) {
@@ -140,9 +140,9 @@ TEST_F(SingleInstance, CloseHandleRefusesWhatIsNotAnOpenHandle) {
 }
 
 TEST_F(SingleInstance, RuntimeFolderNotFitForItFallsBackToPrivateFolder) {
-  os_test::WriteFile(runtimeDir.path() / "a-file", "");
-  fs::create_directory(runtimeDir.path() / "shared");
-  fs::permissions(runtimeDir.path() / "shared", fs::perms::all, fs::perm_options::replace);
+  os_test::WriteFile(runtimeDir.Path() / "a-file", "");
+  fs::create_directory(runtimeDir.Path() / "shared");
+  fs::permissions(runtimeDir.Path() / "shared", fs::perms::all, fs::perm_options::replace);
   const std::string cases[] = {"", "relative/dir", runtimeDir / "missing", runtimeDir / "a-file",
                                runtimeDir / "shared"};
   for (const std::string& runtime : cases) {
@@ -154,7 +154,7 @@ TEST_F(SingleInstance, RuntimeFolderNotFitForItFallsBackToPrivateFolder) {
     EXPECT_TRUE(CloseHandle(marker));
   }
   EXPECT_EQ(fs::status(FallbackDir()).permissions(), fs::perms::owner_all);
-  EXPECT_FALSE(fs::exists(runtimeDir.path() / "shared/hzd.lock"));
+  EXPECT_FALSE(fs::exists(runtimeDir.Path() / "shared/hzd.lock"));
 }
 
 TEST_F(SingleInstance, UnsafePrivateFolderIsRefused) {
@@ -180,10 +180,10 @@ TEST_F(SingleInstance, UnsafePrivateFolderIsRefused) {
       {"a file", [](const fs::path& dir, const fs::path&) { os_test::WriteFile(dir, ""); }},
   };
   for (const auto& c : cases) {
-    c.make(FallbackDir(), elsewhere.path());
+    c.make(FallbackDir(), elsewhere.Path());
     EXPECT_EQ(CreateMutexA(nullptr, FALSE, "hzd"), nullptr) << c.name;
     EXPECT_NE(GetLastError(), ERROR_SUCCESS) << c.name;
-    EXPECT_TRUE(fs::is_empty(elsewhere.path())) << c.name;
+    EXPECT_TRUE(fs::is_empty(elsewhere.Path())) << c.name;
     fs::remove_all(FallbackDir());
   }
 }
