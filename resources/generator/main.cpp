@@ -2,6 +2,8 @@
 //   varnelo-resource-generator FONT_FILE OUTPUT_FOLDER
 // FONT_FILE is WenQuanYi Micro Hei (wqy-microhei.ttc), which has the Chinese
 // and Latin letters the pictures use.
+#include "icon.h"
+#include "icon_writers.h"
 #include "pictures.h"
 
 #include <exception>
@@ -25,6 +27,13 @@ int main(int argc, char** argv) {
     WriteFile(out + "image5.bmp", EncodeBmp32(MinimizeButton(), overStrip));
     WriteFile(out + "browse-glyph.bmp", EncodeBmp24(BrowseGlyph()));
     WriteFile(out + "loading.gif", EncodeGif(220, 38, 0, 10, 1, LoadingFrames(font)));
+    // The program's icon: one PNG per size, and the Windows icon with all of them.
+    std::vector<Canvas> icons;
+    for (int size : AppIconSizes) {
+      icons.push_back(AppIcon(size));
+      WriteFile(out + "varnelo-" + std::to_string(size) + ".png", EncodePng(icons.back()));
+    }
+    WriteFile(out + "Varnelo.ico", EncodeIco(icons));
   } catch (const std::exception& e) {
     std::cerr << argv[0] << ": " << e.what() << "\n";
     return 1;
