@@ -1,0 +1,6 @@
+// The Linux desktop program's entry point.
+#include "Varnelo.h"
+
+int main() {
+  return VarneloMain();
+}

@@ -1,0 +1,173 @@
+// The windowed controls inside a form: panel, label, edit box, glyph button.
+#include "control_style.h"
+#include "peers.h"
+#include "pixbufs.h"
+
+#include <pango/pangocairo.h>
+
+namespace vcl::gtk {
+namespace {
+
+const TFont& FontOf(TWinControl& control) {
+  static const TFont standard;
+  TForm* form = control.ParentForm();
+  return form != nullptr ? form->Font() : standard;
+}
+
+// A panel: a layout of its own for its children, filled with its colour and
+// its caption centred, as a panel without bevel shows them.
+class PanelWidget final : public backend::ControlPeer, public Container {
+public:
+  PanelWidget(TPanel& panel, backend::ControlPeer& parent)
+      : panel_(panel), child_(gtk_layout_new(nullptr, nullptr), panel, parent) {
+    gtk_widget_add_events(child_.Widget(), GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK);
+    signals_.Connect(child_.Widget(), "draw", G_CALLBACK(&PanelWidget::OnDraw), this);
+  }
+  HWND Handle() const override { return child_.Handle(); }
+  GtkLayout* ChildLayout() const override { return GTK_LAYOUT(child_.Widget()); }
+  void SetBounds(const TRect& rect) override { child_.SetBounds(rect); }
+  void SetVisible(bool visible) override { child_.SetVisible(visible); }
+  void SetText(const String&) override { gtk_widget_queue_draw(child_.Widget()); }
+  void SetColor(TColor rgb) override {
+    color_ = rgb;
+    gtk_widget_queue_draw(child_.Widget());
+  }
+
+private:
+  static gboolean OnDraw(GtkWidget* widget, cairo_t* cr, gpointer self) {
+    auto* me = static_cast<PanelWidget*>(self);
+    GdkRGBA colour = RgbaFor(me->color_);
+    gdk_cairo_set_source_rgba(cr, &colour);
+    cairo_paint(cr);
+    std::string caption = ToUtf8(me->panel_.Caption);
+    if (!caption.empty()) {
+      auto layout =
+          GObjectRef<PangoLayout>::Take(gtk_widget_create_pango_layout(widget, caption.c_str()));
+      int width = 0, height = 0;
+      pango_layout_get_pixel_size(layout.Get(), &width, &height);
+      GdkRGBA text = RgbaFor(ColorToRGB(clWindowText));
+      gdk_cairo_set_source_rgba(cr, &text);
+      cairo_move_to(cr, (gtk_widget_get_allocated_width(widget) - width) / 2,
+                    (gtk_widget_get_allocated_height(widget) - height) / 2);
+      pango_cairo_show_layout(cr, layout.Get());
+    }
+    return FALSE; // the children draw on top
+  }
+
+  TPanel& panel_;
+  ChildWidget child_;
+  TColor color_ = 0xF0F0F0;
+  SignalConnections signals_;
+};
+
+class LabelWidget final : public backend::ControlPeer {
+public:
+  LabelWidget(TLabel& label, backend::ControlPeer& parent)
+      : child_(gtk_label_new(nullptr), label, parent) {
+    gtk_label_set_xalign(GTK_LABEL(child_.Widget()), 0);
+    gtk_label_set_yalign(GTK_LABEL(child_.Widget()), 0);
+    ApplyControlStyle(child_.Widget(), FontOf(label));
+  }
+  HWND Handle() const override { return child_.Handle(); }
+  void SetBounds(const TRect& rect) override { child_.SetBounds(rect); }
+  void SetVisible(bool visible) override { child_.SetVisible(visible); }
+  void SetText(const String& text) override {
+    gtk_label_set_text(GTK_LABEL(child_.Widget()), ToUtf8(text).c_str());
+  }
+
+private:
+  ChildWidget child_;
+};
+
+class EditWidget final : public backend::ControlPeer {
+public:
+  EditWidget(TEdit& edit, backend::ControlPeer& parent)
+      : edit_(edit), child_(gtk_entry_new(), edit, parent) {
+    ApplyControlStyle(child_.Widget(), FontOf(edit));
+    signals_.Connect(child_.Widget(), "changed", G_CALLBACK(&EditWidget::OnChanged), this);
+  }
+  HWND Handle() const override { return child_.Handle(); }
+  void SetBounds(const TRect& rect) override { child_.SetBounds(rect); }
+  void SetVisible(bool visible) override { child_.SetVisible(visible); }
+  void SetText(const String& text) override {
+    settingText_ = true;
+    gtk_entry_set_text(GTK_ENTRY(child_.Widget()), ToUtf8(text).c_str());
+    settingText_ = false;
+  }
+  void SetFocus() override { gtk_widget_grab_focus(child_.Widget()); }
+
+private:
+  // The user typed: the model's text follows the box.
+  static void OnChanged(GtkEditable* editable, gpointer self) {
+    auto* me = static_cast<EditWidget*>(self);
+    if (me->settingText_) {
+      return;
+    }
+    String text = FromUtf8(gtk_entry_get_text(GTK_ENTRY(editable)));
+    Application->Guard([&] { me->edit_.TextEdited(text); });
+  }
+
+  TEdit& edit_;
+  ChildWidget child_;
+  bool settingText_ = false;
+  SignalConnections signals_;
+};
+
+// A push button with its glyph left of the caption.
+class GlyphButtonWidget final : public backend::ControlPeer {
+public:
+  GlyphButtonWidget(TBitBtn& button, backend::ControlPeer& parent)
+      : button_(button), child_(gtk_button_new(), button, parent) {
+    GtkButton* native = GTK_BUTTON(child_.Widget());
+    gtk_button_set_always_show_image(native, TRUE);
+    gtk_button_set_image_position(native, GTK_POS_LEFT);
+    ApplyControlStyle(child_.Widget(), FontOf(button));
+    signals_.Connect(child_.Widget(), "clicked", G_CALLBACK(&GlyphButtonWidget::OnClicked), this);
+  }
+  HWND Handle() const override { return child_.Handle(); }
+  void SetBounds(const TRect& rect) override { child_.SetBounds(rect); }
+  void SetVisible(bool visible) override { child_.SetVisible(visible); }
+  void SetText(const String& text) override {
+    gtk_button_set_label(GTK_BUTTON(child_.Widget()), ToUtf8(text).c_str());
+  }
+  void SetGlyph(const TGraphic* glyph) override {
+    GtkWidget* image = nullptr;
+    if (glyph != nullptr && !glyph->IsEmpty()) {
+      auto pixbuf = GlyphPixbuf(*glyph);
+      image = gtk_image_new_from_pixbuf(pixbuf.Get());
+    }
+    gtk_button_set_image(GTK_BUTTON(child_.Widget()), image);
+  }
+  void SetFocus() override { gtk_widget_grab_focus(child_.Widget()); }
+
+private:
+  static void OnClicked(GtkButton*, gpointer self) {
+    auto* me = static_cast<GlyphButtonWidget*>(self);
+    Application->Guard([&] { me->button_.Click(); });
+  }
+
+  TBitBtn& button_;
+  ChildWidget child_;
+  SignalConnections signals_;
+};
+
+} // namespace
+
+std::unique_ptr<backend::ControlPeer> CreateControlWidget(TWinControl& control,
+                                                          backend::ControlPeer& parent) {
+  if (auto* panel = dynamic_cast<TPanel*>(&control)) {
+    return std::make_unique<PanelWidget>(*panel, parent);
+  }
+  if (auto* label = dynamic_cast<TLabel*>(&control)) {
+    return std::make_unique<LabelWidget>(*label, parent);
+  }
+  if (auto* edit = dynamic_cast<TEdit*>(&control)) {
+    return std::make_unique<EditWidget>(*edit, parent);
+  }
+  if (auto* button = dynamic_cast<TBitBtn*>(&control)) {
+    return std::make_unique<GlyphButtonWidget>(*button, parent);
+  }
+  throw Exception(L"This kind of control has no window here: " + control.Name);
+}
+
+} // namespace vcl::gtk

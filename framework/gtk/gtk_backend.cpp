@@ -1,0 +1,90 @@
+// The GTK backend: the model's windows as GTK widgets, its message loop as the
+// GLib main loop.
+#include "app_icon.h"
+#include "dialogs.h"
+#include "gif_pixbuf.h"
+#include "message_loop.h"
+#include "peers.h"
+#include "screen.h"
+#include "timers.h"
+
+#include <gtk/gtk.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace vcl::gtk {
+namespace {
+
+class GtkBackend final : public backend::Backend {
+public:
+  GtkBackend() {
+    // The X window class is "varnelo" / "Varnelo", as the desktop entry says.
+    g_set_prgname("varnelo");
+    // Without a session bus GTK's settings (the file chooser's size, say)
+    // cannot be stored; keep them in memory instead of failing on each change.
+    if (g_getenv("DBUS_SESSION_BUS_ADDRESS") == nullptr) {
+      g_setenv("GSETTINGS_BACKEND", "memory", FALSE);
+    }
+    if (!gtk_init_check(nullptr, nullptr)) {
+      std::fprintf(stderr, "varnelo: cannot open the display\n");
+      std::exit(1);
+    }
+    InstallEventHandler();
+    UseProgramIcon();
+  }
+
+  std::unique_ptr<backend::FormPeer> CreateFormPeer(TForm& form) override {
+    return CreateFormWindow(form);
+  }
+  std::unique_ptr<backend::ControlPeer> CreateControlPeer(TWinControl& control,
+                                                          backend::ControlPeer& parent) override {
+    return CreateControlWidget(control, parent);
+  }
+  std::unique_ptr<backend::BrowserPeer> CreateBrowserPeer(TWebBrowser& browser,
+                                                          backend::ControlPeer& parent) override {
+    return CreateBrowserView(browser, parent);
+  }
+
+  void HandleMessage() override { HandleOneMessage(); }
+  unsigned StartTimer(int milliseconds, std::function<void()> callback) override {
+    return gtk::StartTimer(milliseconds, std::move(callback));
+  }
+  void StopTimer(unsigned timer) override { gtk::StopTimer(timer); }
+  void ReleaseMouseCapture() override {
+    gdk_seat_ungrab(gdk_display_get_default_seat(gdk_display_get_default()));
+  }
+
+  void ShowMessageBox(const String& caption, const String& text,
+                      backend::MessageBoxKind kind) override {
+    RunMessageBox(caption, text, kind);
+  }
+  std::optional<String> RunFileOpenDialog(const backend::FileDialogRequest& request) override {
+    return gtk::RunFileOpenDialog(request);
+  }
+
+  int ScreenPixelsPerInch() override { return gtk::ScreenPixelsPerInch(); }
+  int TextHeight(const TFont& font) override { return gtk::TextHeight(font); }
+  TRect ScreenRect() override { return gtk::ScreenRect(); }
+  TRect WorkArea() override { return gtk::WorkArea(); }
+  // A desktop starts programs in the normal state.
+  int StartupShowCommand() override { return SW_SHOWNORMAL; }
+  // The window manager draws its frame outside the client area, and windows
+  // are placed by their client area (static gravity): for the model, a
+  // window's outer rectangle is its client area.
+  backend::FrameExtents FrameFor(TBorderStyle) override { return {}; }
+
+  GifData DecodeGif(std::span<const std::uint8_t> bytes) override {
+    return DecodeGifWithPixbuf(bytes);
+  }
+};
+
+} // namespace
+} // namespace vcl::gtk
+
+namespace vcl::backend {
+Backend& TheBackend() {
+  static gtk::GtkBackend backend;
+  return backend;
+}
+} // namespace vcl::backend

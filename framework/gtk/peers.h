@@ -1,0 +1,53 @@
+// The native windows of the GTK backend: a GtkWindow per form, widgets inside
+// GtkLayouts for the controls, a WebKitWebView for the browser.
+#pragma once
+
+#include "backend.h"
+#include "gobject_ref.h"
+
+#include <gtk/gtk.h>
+
+namespace vcl::gtk {
+
+// A peer whose window holds child controls, placed in its GtkLayout. (A
+// GtkLayout keeps its own size whatever its children do; the panel parked
+// below the window must not make the window grow.)
+class Container {
+public:
+  virtual GtkLayout* ChildLayout() const = 0;
+
+protected:
+  ~Container() = default;
+};
+
+// What every child control's window is: a widget at a place in its parent's
+// layout, marked with the control's node.
+class ChildWidget {
+public:
+  ChildWidget(GtkWidget* widget, TWinControl& control, backend::ControlPeer& parent);
+  ~ChildWidget();
+  ChildWidget(const ChildWidget&) = delete;
+  ChildWidget& operator=(const ChildWidget&) = delete;
+
+  GtkWidget* Widget() const { return widget_.Get(); }
+  HWND Handle() const { return const_cast<HWND__*>(&node_); }
+  // In the parent's client coordinates.
+  void SetBounds(const TRect& rect);
+  void SetVisible(bool visible);
+
+private:
+  HWND__ node_;
+  GObjectRef<GtkWidget> parentLayout_;
+  GObjectRef<GtkWidget> widget_;
+};
+
+std::unique_ptr<backend::FormPeer> CreateFormWindow(TForm& form);
+// The GtkWindow of a form whose window exists, else nullptr.
+GtkWindow* NativeWindowOf(const TForm& form);
+// A panel, label, edit box or glyph button.
+std::unique_ptr<backend::ControlPeer> CreateControlWidget(TWinControl& control,
+                                                          backend::ControlPeer& parent);
+std::unique_ptr<backend::BrowserPeer> CreateBrowserView(TWebBrowser& browser,
+                                                        backend::ControlPeer& parent);
+
+} // namespace vcl::gtk

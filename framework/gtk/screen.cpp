@@ -1,0 +1,68 @@
+#include "screen.h"
+#include "gobject_ref.h"
+
+#include <gtk/gtk.h>
+
+#include <cmath>
+#include <memory>
+
+namespace vcl::gtk {
+namespace {
+
+GdkMonitor* PrimaryMonitor() {
+  GdkDisplay* display = gdk_display_get_default();
+  GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
+  return monitor != nullptr ? monitor : gdk_display_get_monitor(display, 0);
+}
+
+struct FontDescriptionRelease {
+  void operator()(PangoFontDescription* description) const {
+    pango_font_description_free(description);
+  }
+};
+struct FontMetricsRelease {
+  void operator()(PangoFontMetrics* metrics) const { pango_font_metrics_unref(metrics); }
+};
+
+TRect ToRect(const GdkRectangle& r) {
+  return Bounds(r.x, r.y, r.width, r.height);
+}
+
+} // namespace
+
+int ScreenPixelsPerInch() {
+  double resolution = gdk_screen_get_resolution(gdk_screen_get_default());
+  return resolution > 0 ? static_cast<int>(std::lround(resolution)) : 96;
+}
+
+int TextHeight(const TFont& font) {
+  auto context = GObjectRef<PangoContext>::Take(
+      pango_font_map_create_context(pango_cairo_font_map_get_default()));
+  std::unique_ptr<PangoFontDescription, FontDescriptionRelease> description(
+      pango_font_description_new());
+  pango_font_description_set_family(description.get(), ToUtf8(font.Name).c_str());
+  // A negative height is the character (em) height in pixels.
+  pango_font_description_set_absolute_size(description.get(), std::abs(font.Height) * PANGO_SCALE);
+  std::unique_ptr<PangoFontMetrics, FontMetricsRelease> metrics(
+      pango_context_get_metrics(context.Get(), description.get(), nullptr));
+  return PANGO_PIXELS(pango_font_metrics_get_ascent(metrics.get()) +
+                      pango_font_metrics_get_descent(metrics.get()));
+}
+
+TRect ScreenRect() {
+  GdkRectangle area{};
+  if (GdkMonitor* monitor = PrimaryMonitor()) {
+    gdk_monitor_get_geometry(monitor, &area);
+  }
+  return ToRect(area);
+}
+
+TRect WorkArea() {
+  GdkRectangle area{};
+  if (GdkMonitor* monitor = PrimaryMonitor()) {
+    gdk_monitor_get_workarea(monitor, &area);
+  }
+  return ToRect(area);
+}
+
+} // namespace vcl::gtk

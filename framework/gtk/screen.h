@@ -1,0 +1,13 @@
+// What the display is like: resolution, text metrics, the screen's rectangles.
+#pragma once
+
+#include "backend.h"
+
+namespace vcl::gtk {
+
+int ScreenPixelsPerInch();
+int TextHeight(const TFont& font);
+TRect ScreenRect();
+TRect WorkArea();
+
+} // namespace vcl::gtk
