@@ -55,6 +55,19 @@ bool IsKey(GdkEventType type) {
   return type == GDK_KEY_PRESS || type == GDK_KEY_RELEASE;
 }
 
+// The mouse button of a press or release; 0 for any other event.
+guint ButtonOf(const GdkEvent* event) {
+  switch (event->type) {
+  case GDK_BUTTON_PRESS:
+  case GDK_2BUTTON_PRESS:
+  case GDK_3BUTTON_PRESS:
+  case GDK_BUTTON_RELEASE:
+    return event->button.button;
+  default:
+    return 0;
+  }
+}
+
 // The window an event is for: keys go to the focused widget of the toplevel
 // window that received them, the mouse to the widget under it.
 HWND TargetOf(GdkEvent* event) {
@@ -170,14 +183,18 @@ void OnEvent(GdkEvent* event, gpointer) {
   if (event->type == GDK_MOTION_NOTIFY) {
     event->motion.state &= ~SwallowedMask();
   }
+  guint button = ButtonOf(event);
+  bool tracked = button >= 1 && button < swallowedButtons.size();
   std::optional<MSG> msg = MessageFor(event, target);
   if (!msg) {
+    // A triple click has no message of its own: it comes with the third
+    // press, and goes where that press went.
+    if (event->type == GDK_3BUTTON_PRESS && tracked && swallowedButtons[button]) {
+      return;
+    }
     gtk_main_do_event(event);
     return;
   }
-  // Messages exist only for keys and the buttons.
-  guint button = IsKey(event->type) ? 0 : event->button.button;
-  bool tracked = button >= 1 && button < swallowedButtons.size();
   bool release = event->type == GDK_BUTTON_RELEASE;
   bool handled = Application->FilterMessage(*msg);
   if (release && tracked && std::exchange(swallowedButtons[button], false)) {
