@@ -1,0 +1,157 @@
+"""The launch button with a test client that writes down how it was started:
+from the path in option.ini, from the client's default folder in the Wine
+prefix, from the location dialog; the message when nothing is found; the
+settings file's bytes after each step. Under openbox, whose Alt+F4 is the
+dialog's close box."""
+
+import os
+import shutil
+import subprocess
+import unittest
+from pathlib import Path
+
+from e2e import wait, x11
+from e2e.program import install_client
+from e2e.varnelo import (APPLICATION_TITLE, LAUNCH_BUTTON, LOCATION_DIALOG_TITLE,
+                         VarneloTestCase, centre)
+
+
+def settings(path):
+    return f"[Settings]\r\npath1={path}\r\n".encode()
+
+
+class Launch(VarneloTestCase):
+    def setUp(self):
+        super().setUp()
+        self.record = self.user.root / "client-started"
+        self.start_portal()
+        self.program, self.window = self.start_varnelo(
+            env=self.user.environment(VARNELO_CLIENT_RECORD=self.record))
+
+    def install_client(self, path):
+        return install_client(path, self.fixture("record-start"))
+
+    def write_settings(self, content):
+        self.user.settings_file.parent.mkdir(parents=True, exist_ok=True)
+        self.user.settings_file.write_bytes(content)
+
+    def click_launch(self):
+        self.record.unlink(missing_ok=True)
+        self.click_at(self.window, centre(LAUNCH_BUTTON))
+
+    def location_dialog(self):
+        dialog = x11.wait_for_window(LOCATION_DIALOG_TITLE, self.program.pid)
+        x11.focus(dialog)
+        wait.until(lambda: x11.has_focus(dialog), 10, "the dialog to take the keyboard")
+        return dialog
+
+    def close_with_close_box(self, window):
+        x11.key("alt+F4")
+        wait.until(lambda: not x11.is_viewable(window), 10, "the window to close")
+
+    def expect_nothing_found(self):
+        box = x11.wait_for_window(APPLICATION_TITLE, self.program.pid)
+        self.screenshot("nothing-found")
+        x11.focus(box)
+        wait.until(lambda: x11.has_focus(box), 10, "the box to take the keyboard")
+        x11.key("Return")
+        wait.until(lambda: not x11.is_viewable(box), 10, "the box to close")
+        self.assertFalse(self.record.exists(), "a client was started")
+
+    def expect_started(self, client):
+        wait.until(self.record.exists, 10, "the client to start")
+        self.assertEqual(self.record.read_text().splitlines(),
+                         [str(client.parent), str(client)])  # its working directory, its path
+
+    def expect_settings(self, content):
+        """The settings file comes to hold exactly `content`, and keeps it."""
+        file = self.user.settings_file
+
+        def current():
+            return file.read_bytes() if file.exists() else None
+
+        try:
+            wait.until(lambda: current() == content, 10, "option.ini to hold the path")
+        except wait.WaitTimeout:
+            self.assertEqual(current(), content)  # says what it holds instead
+            raise
+        self.assertTrue(wait.holds_for(lambda: current() == content, 0.3), "option.ini changed")
+
+    # ---- The flows ----------------------------------------------------------------
+
+    def test_with_nothing_stored_the_dialog_opens_empty_and_a_typed_path_is_started(self):
+        # Closed as it opened: nothing is found, nothing is written.
+        self.click_launch()
+        dialog = self.location_dialog()
+        self.screenshot("location-dialog")
+        self.close_with_close_box(dialog)
+        self.expect_nothing_found()
+        self.assertFalse(self.user.settings_file.parent.exists(), "something was written")
+
+        # A whole path typed into it (so the box was empty) leads to the client.
+        client = self.install_client(self.user.root / "apps" / "client")
+        self.click_launch()
+        dialog = self.location_dialog()
+        x11.type_text(str(client))
+        self.close_with_close_box(dialog)
+        self.expect_started(client)
+        self.expect_settings(settings(client))
+
+    def test_the_dialog_shows_the_stale_path_and_a_path_typed_there_is_started_and_stored(self):
+        apps = self.user.root / "apps"
+        client = self.install_client(apps / "client2")
+        stale = settings(apps / "client")  # no such file: it lacks the "2"
+        self.write_settings(stale)
+
+        # Closed as it opened, with the stale path in it: nothing is found.
+        self.click_launch()
+        self.close_with_close_box(self.location_dialog())
+        self.expect_nothing_found()
+        self.expect_settings(stale)
+
+        # Completing the path it shows leads to the client.
+        self.click_launch()
+        dialog = self.location_dialog()
+        x11.key("End")
+        x11.type_text("2")
+        self.screenshot("path-typed")
+        self.close_with_close_box(dialog)
+        self.expect_started(client)
+        self.expect_settings(settings(client))
+
+        # The next click finds it stored, and writes nothing.
+        self.click_launch()
+        self.expect_started(client)
+        self.assertEqual(x11.windows(LOCATION_DIALOG_TITLE, self.program.pid), [])
+        self.expect_settings(settings(client))
+
+    def test_the_default_folder_in_the_wine_prefix_is_started_and_replaces_a_stale_path(self):
+        client = self.install_client(self.user.program_files / "VUVIDe2.1" / "DidAzize.exe")
+        self.write_settings(b"; mine\r\n" + settings("/gone/client.exe"))
+
+        self.click_launch()
+        self.expect_started(client)
+        self.expect_settings(b"; mine\r\n" + settings(client))
+
+    def test_a_windows_client_in_the_wine_prefix_runs_through_wine_in_its_folder(self):
+        windows_client = os.environ.get("VARNELO_WINDOWS_CLIENT")
+        make_prefix = Path(os.environ["VARNELO_SOURCE_DIR"], "scripts/wine-prefix")
+        if not windows_client or not shutil.which("wine") or not make_prefix.exists():
+            self.skipTest("needs wine, scripts/wine-prefix and the Windows stand-in client")
+        subprocess.run([make_prefix, self.user.wine_prefix], check=True,
+                       stdout=subprocess.DEVNULL, timeout=240)
+        self.addCleanup(subprocess.run, ["wineserver", "-k"], env=self.user.environment(),
+                        stderr=subprocess.DEVNULL)
+        client = install_client(self.user.program_files / "VUVIDe2.1" / "DidAzize.exe",
+                                windows_client)
+
+        self.click_launch()
+        wait.until(self.record.exists, 60, "the Windows client to start")
+        self.assertEqual(self.record.read_text().splitlines(),
+                         ["C:\\Program Files\\VUVIDe2.1",
+                          "C:\\Program Files\\VUVIDe2.1\\DidAzize.exe"])
+        self.expect_settings(settings(client))
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,70 @@
+"""One copy per session: a second copy says so in a box and ends with 0, the
+first one carries on untouched, and a killed copy leaves no lock behind."""
+
+import unittest
+
+from e2e import wait, x11
+from e2e.varnelo import APPLICATION_TITLE, MAIN_WINDOW_TITLE, VarneloTestCase
+
+
+class SingleInstance(VarneloTestCase):
+    def dismiss(self, box, label=None):
+        x11.focus(box)
+        wait.until(lambda: x11.has_focus(box), 10, "the box to take the keyboard")
+        if label:
+            self.screenshot(label)
+        x11.key("Return")
+
+    def test_a_second_copy_shows_its_message_and_ends_leaving_the_first_alone(self):
+        self.start_portal()
+        first, window = self.start_varnelo()
+        before = self.wait_for_page(window)
+        area = x11.geometry(window)
+
+        second = self.start()
+        box = x11.wait_for_window(APPLICATION_TITLE, second.pid)
+        self.assertEqual(x11.windows(MAIN_WINDOW_TITLE, second.pid, visible=False), [],
+                         "the second copy made a main window")
+        self.dismiss(box, "second-copy-message")
+        self.assertEqual(second.wait_exit(), 0)
+
+        self.assertTrue(first.running())
+        self.assertEqual(x11.geometry(window), area)
+        # Once the box has gone, the first copy's window looks as it did.
+        self.wait_for_screen(lambda shot: shot.difference(before, area) is None,
+                             "the first copy's window to look as before", "first-copy-after")
+
+    def test_a_killed_copy_leaves_no_lock_behind(self):
+        first, _ = self.start_varnelo()
+        first.kill()
+        second, _ = self.start_varnelo()  # its main window: it took the lock
+        self.assertTrue(second.running())
+
+    def test_twenty_copies_started_at_once_give_one_window_and_nineteen_messages(self):
+        self.start_portal()
+        copies = [self.start(label=f"copy-{n:02d}") for n in range(20)]
+
+        def settled():
+            windows = x11.windows_by_process(MAIN_WINDOW_TITLE)
+            boxes = x11.windows_by_process(APPLICATION_TITLE)
+            shown = sum(len(found) for found in windows.values()) + sum(
+                len(found) for found in boxes.values())
+            return (windows, boxes) if shown >= len(copies) else None
+
+        windows, boxes = wait.until(settled, 60, "every copy to show a window or a box")
+        self.screenshot("twenty-copies")
+        self.assertEqual(len(windows), 1, f"main windows: {windows}")
+        [(survivor, _)] = windows.items()
+        for copy in copies:
+            if copy.pid == survivor:
+                self.assertNotIn(copy.pid, boxes, "the running copy shows a box")
+                continue
+            self.assertEqual(len(boxes.get(copy.pid, [])), 1, f"boxes of copy {copy.pid}")
+            first_box = len(boxes) == len(copies) - 1
+            self.dismiss(boxes.pop(copy.pid)[0], "one-of-the-boxes" if first_box else None)
+            self.assertEqual(copy.wait_exit(), 0)
+        self.assertTrue(next(c for c in copies if c.pid == survivor).running())
+
+
+if __name__ == "__main__":
+    unittest.main()

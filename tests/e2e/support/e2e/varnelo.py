@@ -1,0 +1,63 @@
+"""What the tests know of the program's windows, the same on every face: the
+main window's layout in window coordinates, its colours and texts, and the
+steps every test repeats (start it, find its window, wait for its page)."""
+
+from . import x11
+from .case import DesktopTestCase
+from .portal import PAGE_COLOUR
+from .screen import colour
+from .x11 import Rect
+
+MAIN_WINDOW_TITLE = "Form1"
+APPLICATION_TITLE = "Varnelo"  # caption of the program's message boxes
+LOCATION_DIALOG_TITLE = "选择交易软件"
+
+WINDOW = Rect(0, 0, 982, 699)
+TITLE_BAR = Rect(0, 0, 982, 35)
+STRIP_POINT = (500, 10)  # on the title bar's background strip: drags
+LAUNCH_BUTTON = Rect(698, 0, 200, 35)
+MINIMIZE_BUTTON = Rect(904, 0, 35, 35)
+CLOSE_BUTTON = Rect(946, 0, 35, 35)
+ANIMATION = Rect(381, 330, 220, 38)  # centred in the window
+PAGE = Rect(1, 35, 980, 663)  # where the page shows once it has loaded
+
+WHITE = (255, 255, 255)
+FRAME = colour("#663300")  # the window's colour around the page
+PAGE_FILL = colour(PAGE_COLOUR)
+
+
+def centre(rect):
+    return rect.x + rect.width // 2, rect.y + rect.height // 2
+
+
+class VarneloTestCase(DesktopTestCase):
+    def start_varnelo(self, env=None, argv=None):
+        """Starts a copy; returns it with its main window, once that is mapped."""
+        program = self.start(argv, env)
+        return program, self.main_window(program)
+
+    def main_window(self, program, timeout=30):
+        return x11.wait_for_window(MAIN_WINDOW_TITLE, program.pid, timeout)
+
+    @staticmethod
+    def on_screen(window, point):
+        """A point of the window (window coordinates) on the screen."""
+        area = x11.geometry(window)
+        return area.x + point[0], area.y + point[1]
+
+    def wait_for_page(self, window, timeout=30):
+        """Waits until the page shows in its place under the title bar (its
+        colour a few pixels inside each corner); returns that screenshot."""
+        area = x11.geometry(window)
+        inset = 4
+        corners = [(PAGE.x + inset, PAGE.y + inset), (PAGE.right - 1 - inset, PAGE.y + inset),
+                   (PAGE.x + inset, PAGE.bottom - 1 - inset),
+                   (PAGE.right - 1 - inset, PAGE.bottom - 1 - inset)]
+
+        def shown(shot):
+            return all(shot.pixel(area.x + x, area.y + y) == PAGE_FILL for x, y in corners)
+
+        return self.wait_for_screen(shown, "the page under the title bar", "page-shown", timeout)
+
+    def click_at(self, window, point, button="left", repeat=1):
+        x11.click(*self.on_screen(window, point), button=button, repeat=repeat)

@@ -1,0 +1,135 @@
+"""The Windows program under Wine: every test gets a Wine prefix of its own (a
+copy of the machine's template, made by scripts/wine-prefix) inside its
+temporary home, the program runs in it with `wine`, and a small Windows
+helper reads the texts of the boxes the program shows.
+
+Wine shows the Linux root as drive Z:, so a Linux path is also a Windows one."""
+
+import os
+import subprocess
+from pathlib import Path
+
+from . import wait
+from .varnelo import VarneloTestCase
+
+SCRIPTS = Path(__file__).resolve().parents[4] / "scripts"
+WINDOW_TEXTS_TIMEOUT = 30
+
+
+def windows_path(path):
+    """The Windows name of a Linux path."""
+    return "Z:" + str(Path(path).resolve()).replace("/", "\\")
+
+
+class WinePrefix:
+    def __init__(self, path):
+        self.path = Path(path)
+        subprocess.run([SCRIPTS / "wine-prefix", self.path], check=True, stdout=subprocess.DEVNULL)
+
+    @property
+    def windows_folder(self):
+        return self.path / "drive_c" / "windows"
+
+    @property
+    def program_files(self):
+        """C:\\Program Files (a 32-bit prefix has only this one)."""
+        return self.path / "drive_c" / "Program Files"
+
+    @property
+    def settings_file(self):
+        """Where the profile API puts the bare name "option.ini"."""
+        return self.windows_folder / "option.ini"
+
+    def environment(self, base):
+        env = dict(base)
+        env.update({"WINEPREFIX": str(self.path), "WINEARCH": "win32",
+                    "LC_ALL": "zh_CN.UTF-8",  # ANSI code page 936
+                    "WINEDEBUG": "-all"})
+        env.pop("WINEDLLOVERRIDES", None)
+        return env
+
+    def start_session(self, env):
+        """Starts the prefix's own processes (server, desktop, services), so a
+        program started afterwards finds them running."""
+        subprocess.run(["wine", "rundll32.exe", "user32.dll,GetDesktopWindow"], env=env,
+                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, start_new_session=True, timeout=60)
+
+    def stop(self, env):
+        """Ends every process of the prefix and its server."""
+        subprocess.run(["wineserver", "-k"], env=env, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, timeout=30)
+        subprocess.run(["wineserver", "-w"], env=env, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, timeout=30)
+
+
+class Box:
+    """A visible top-level window of the prefix: its caption and the texts of
+    its child windows (a box's message and buttons)."""
+
+    def __init__(self, caption):
+        self.caption = caption
+        self.texts = []
+
+    def __repr__(self):
+        return f"Box({self.caption!r}, {self.texts!r})"
+
+
+def parse_window_texts(output):
+    boxes = []
+    for line in output.splitlines():
+        if line.startswith("\t"):
+            _, _, text = line[1:].partition("\t")
+            boxes[-1].texts.append(text)
+        elif line:
+            _, _, caption = line.partition("\t")
+            boxes.append(Box(caption))
+    return boxes
+
+
+class WineTestCase(VarneloTestCase):
+    """A test of Varnelo.exe in a Wine prefix of its own."""
+
+    def setUp(self):
+        super().setUp()
+        self.prefix = WinePrefix(self.user.wine_prefix)
+        # The client stand-in learns from its environment, which it has from
+        # the program, where to write down how it was started.
+        self.env = self.prefix.environment(self.user.environment(
+            VARNELO_CLIENT_RECORD=windows_path(self.client_record())))
+        self.addCleanup(self.prefix.stop, self.env)
+        self.prefix.start_session(self.env)
+
+    def start(self, argv=None, env=None, label="varnelo"):
+        argv = argv or ["wine", self.program_path()]
+        return super().start(argv, env or self.env, label)
+
+    # ---- The trading client stand-in ---------------------------------------------
+
+    @staticmethod
+    def client_fixture():
+        return Path(os.environ["VARNELO_WINDOWS_CLIENT"])
+
+    def client_record(self):
+        return self.user.root / "client-record.txt"
+
+    def wait_for_client(self, timeout=30):
+        """(working directory, command line) once the client has run."""
+        record = self.client_record()
+        text = wait.until(lambda: record.is_file() and record.read_text(encoding="utf-8"),
+                          timeout, "the client to write down how it was started")
+        folder, command_line = text.split("\n")[:2]
+        return folder, command_line
+
+    # ---- What the boxes say ------------------------------------------------------
+
+    def boxes(self):
+        """Every visible top-level window of the prefix, with its texts."""
+        done = subprocess.run(["wine", os.environ["VARNELO_WINDOW_TEXTS"]], env=self.env,
+                              capture_output=True, timeout=WINDOW_TEXTS_TIMEOUT)
+        if done.returncode != 0:
+            raise RuntimeError(f"reading the window texts failed ({done.returncode})")
+        return parse_window_texts(done.stdout.decode("utf-8", errors="replace"))
+
+    def boxes_captioned(self, caption):
+        return [box for box in self.boxes() if box.caption == caption]
