@@ -12,8 +12,10 @@ namespace vcl {
 // programs' changes are seen and nothing is held open in between.
 class TIniFile {
 public:
-  // A bare name (no '/') names a file in the program's settings folder (see
-  // ResolveProfilePath); a name with a '/' is a path of its own.
+  // On Windows the name goes to the system's profile API as it is: a bare
+  // name lies in the Windows folder. Elsewhere a bare name (no '/') names a
+  // file in the program's settings folder (see ResolveProfilePath); a name
+  // with a '/' is a path of its own.
   explicit TIniFile(const String& fileName);
   ~TIniFile();
   TIniFile(const TIniFile&) = delete;
@@ -34,8 +36,12 @@ public:
 
 private:
   String fileName_;
+#ifndef _WIN32
   std::filesystem::path path_;
+#endif
 };
+
+#ifndef _WIN32
 
 // Where a profile file lives. A bare name resolves to
 // $XDG_CONFIG_HOME/varnelo/<name>, where an unset, empty or relative
@@ -43,5 +49,6 @@ private:
 // folder of the user's account. A name containing '/' is used as it is.
 // Empty when no home folder can be found.
 std::filesystem::path ResolveProfilePath(const String& fileName);
+#endif
 
 } // namespace vcl
