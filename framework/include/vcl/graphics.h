@@ -10,7 +10,9 @@
 
 namespace vcl {
 
-constexpr std::uint8_t DEFAULT_CHARSET = 1;
+#ifndef _WIN32
+constexpr std::uint8_t DEFAULT_CHARSET = 1; // on Windows: the system's own (1)
+#endif
 
 // Font styles as a set of flags.
 using TFontStyles = unsigned;

@@ -1,0 +1,106 @@
+// The Win32 backend: the model realised with the system's windows, controls,
+// dialogs, timers and message loop.
+#include "backend.h"
+
+#include "child_windows.h"
+#include "com_apartment.h"
+#include "file_open_dialog.h"
+#include "fonts.h"
+#include "form_styles.h"
+#include "form_window.h"
+#include "message_boxes.h"
+#include "message_loop.h"
+#include "screen.h"
+#include "timers.h"
+#include "web_browser.h"
+#include "wic_gif_decoder.h"
+
+namespace vcl::win32 {
+namespace {
+
+HFONT FontOfForm(const TWinControl& control) {
+  TForm* form = control.ParentForm();
+  auto* window = form != nullptr ? dynamic_cast<FormWindow*>(form->FormPeer()) : nullptr;
+  return window != nullptr ? window->Font() : nullptr;
+}
+
+class Win32Backend final : public backend::Backend {
+public:
+  Win32Backend() {
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
+    InitCommonControlsEx(&controls);
+    RegisterPeerWindowClasses();
+  }
+
+  std::unique_ptr<backend::FormPeer> CreateFormPeer(TForm& form) override {
+    return std::make_unique<FormWindow>(form);
+  }
+
+  std::unique_ptr<backend::ControlPeer> CreateControlPeer(TWinControl& control,
+                                                          backend::ControlPeer& parent) override {
+    HWND parentWindow = parent.Handle();
+    if (auto* panel = dynamic_cast<TPanel*>(&control)) {
+      return std::make_unique<PanelWindow>(*panel, parentWindow);
+    }
+    if (auto* label = dynamic_cast<TLabel*>(&control)) {
+      return std::make_unique<LabelControl>(*label, parentWindow, FontOfForm(control));
+    }
+    if (auto* edit = dynamic_cast<TEdit*>(&control)) {
+      return std::make_unique<EditControl>(*edit, parentWindow, FontOfForm(control));
+    }
+    if (auto* button = dynamic_cast<TBitBtn*>(&control)) {
+      return std::make_unique<ButtonControl>(*button, parentWindow, FontOfForm(control));
+    }
+    throw Exception(L"No native window for the control " + control.Name);
+  }
+
+  std::unique_ptr<backend::BrowserPeer> CreateBrowserPeer(TWebBrowser& browser,
+                                                          backend::ControlPeer& parent) override {
+    return CreateWebBrowserPeer(browser, parent.Handle());
+  }
+
+  void HandleMessage() override { HandleOneMessage(); }
+
+  unsigned StartTimer(int milliseconds, std::function<void()> callback) override {
+    return timers_.Start(milliseconds, std::move(callback));
+  }
+  void StopTimer(unsigned timer) override { timers_.Stop(timer); }
+  void ReleaseMouseCapture() override { ReleaseCapture(); }
+
+  void ShowMessageBox(const String& caption, const String& text,
+                      backend::MessageBoxKind kind) override {
+    win32::ShowMessageBox(caption, text, kind);
+  }
+  std::optional<String> RunFileOpenDialog(const backend::FileDialogRequest& request) override {
+    return win32::RunFileOpenDialog(request);
+  }
+
+  int ScreenPixelsPerInch() override { return win32::ScreenPixelsPerInch(); }
+  int TextHeight(const TFont& font) override { return LineHeight(font); }
+  TRect ScreenRect() override { return win32::ScreenRect(); }
+  TRect WorkArea() override { return win32::WorkArea(); }
+  int StartupShowCommand() override { return win32::StartupShowCommand(); }
+  backend::FrameExtents FrameFor(TBorderStyle style) override {
+    return FrameExtentsFor(FormWindowStyle(style, false));
+  }
+
+  // Pictures can be decoded before the program initialises COM (a form's
+  // stored pictures load before its creation handler runs).
+  GifData DecodeGif(std::span<const std::uint8_t> bytes) override {
+    ComApartment apartment;
+    return DecodeGifWithWic(bytes);
+  }
+
+private:
+  Timers timers_;
+};
+
+} // namespace
+} // namespace vcl::win32
+
+namespace vcl::backend {
+Backend& TheBackend() {
+  static win32::Win32Backend backend;
+  return backend;
+}
+} // namespace vcl::backend

@@ -1,0 +1,43 @@
+// The window that holds the browser control: a child of the panel, with the
+// control's own windows below it. It is the browser's window handle.
+#pragma once
+
+#include "vcl/types.h"
+
+#include <windows.h>
+
+#include <functional>
+
+namespace vcl::win32::browser {
+
+class HostWindow {
+public:
+  // Created hidden, with no size.
+  explicit HostWindow(HWND parent);
+  HostWindow(const HostWindow&) = delete;
+  HostWindow& operator=(const HostWindow&) = delete;
+  ~HostWindow();
+
+  // Null once the window is gone (its parent may destroy it first).
+  HWND Handle() const { return window_; }
+  // In the parent's client coordinates.
+  void SetBounds(const TRect& rect);
+  void SetVisible(bool visible);
+  RECT ClientRect() const;
+
+  // The host window that is `window` or one of its ancestors; null when none is.
+  static HostWindow* Containing(HWND window);
+
+  // What the hosted control makes of a keyboard message; true when it took it.
+  std::function<bool(MSG&)> KeyFilter;
+  // Called while the window is being destroyed, before its children go.
+  std::function<void()> Destroying;
+
+private:
+  static ATOM Class();
+  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+  HWND window_ = nullptr;
+};
+
+} // namespace vcl::win32::browser

@@ -1,0 +1,284 @@
+#include "form_window.h"
+
+#include "fonts.h"
+#include "form_styles.h"
+#include "pixmap_blit.h"
+
+#include <optional>
+
+namespace vcl::win32 {
+namespace {
+
+// The first form becomes the application's main form.
+bool IsMainForm(const TForm& form) {
+  return Application->MainForm() == nullptr || Application->MainForm() == &form;
+}
+
+// Another form is owned by its owner form, or else by the main form, so it
+// stays above it and has no taskbar button of its own.
+HWND OwnerWindowFor(TForm& form) {
+  auto* owner = dynamic_cast<TForm*>(form.Owner());
+  if (owner == nullptr || !owner->HandleAllocated()) {
+    owner = Application->MainForm();
+  }
+  return owner != nullptr && owner != &form ? owner->Handle() : nullptr;
+}
+
+void SetProgramIcon(HWND window) {
+  HINSTANCE instance = GetModuleHandleW(nullptr);
+  auto big = LoadIconW(instance, L"MAINICON");
+  auto small = LoadImageW(instance, L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                          GetSystemMetrics(SM_CYSMICON), LR_SHARED);
+  SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
+  SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+}
+
+// A dialog's system menu offers only Move and Close.
+void TrimDialogSystemMenu(HWND window) {
+  HMENU menu = GetSystemMenu(window, FALSE);
+  for (UINT command : {SC_RESTORE, SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE}) {
+    DeleteMenu(menu, command, MF_BYCOMMAND);
+  }
+}
+
+std::optional<TMouseButton> ButtonOf(UINT message) {
+  switch (message) {
+  case WM_LBUTTONDOWN:
+  case WM_LBUTTONUP:
+  case WM_LBUTTONDBLCLK:
+    return TMouseButton::mbLeft;
+  case WM_RBUTTONDOWN:
+  case WM_RBUTTONUP:
+  case WM_RBUTTONDBLCLK:
+    return TMouseButton::mbRight;
+  case WM_MBUTTONDOWN:
+  case WM_MBUTTONUP:
+  case WM_MBUTTONDBLCLK:
+    return TMouseButton::mbMiddle;
+  default:
+    return std::nullopt;
+  }
+}
+
+TShiftState ShiftOf(UINT message, WPARAM keys) {
+  TShiftState shift;
+  if (keys & MK_SHIFT) {
+    shift.insert(TShiftStateItem::ssShift);
+  }
+  if (keys & MK_CONTROL) {
+    shift.insert(TShiftStateItem::ssCtrl);
+  }
+  if (GetKeyState(VK_MENU) < 0) {
+    shift.insert(TShiftStateItem::ssAlt);
+  }
+  if (keys & MK_LBUTTON) {
+    shift.insert(TShiftStateItem::ssLeft);
+  }
+  if (keys & MK_RBUTTON) {
+    shift.insert(TShiftStateItem::ssRight);
+  }
+  if (keys & MK_MBUTTON) {
+    shift.insert(TShiftStateItem::ssMiddle);
+  }
+  if (message == WM_LBUTTONDBLCLK || message == WM_RBUTTONDBLCLK || message == WM_MBUTTONDBLCLK) {
+    shift.insert(TShiftStateItem::ssDouble);
+  }
+  return shift;
+}
+
+class PaintScope {
+public:
+  explicit PaintScope(HWND window) : window_(window) { dc_ = BeginPaint(window, &paint_); }
+  ~PaintScope() { EndPaint(window_, &paint_); }
+  PaintScope(const PaintScope&) = delete;
+  PaintScope& operator=(const PaintScope&) = delete;
+  HDC Dc() const { return dc_; }
+  TRect Area() const {
+    return {paint_.rcPaint.left, paint_.rcPaint.top, paint_.rcPaint.right, paint_.rcPaint.bottom};
+  }
+
+private:
+  HWND window_;
+  HDC dc_;
+  PAINTSTRUCT paint_{};
+};
+
+} // namespace
+
+FormWindow::FormWindow(TForm& form) : PeerWindow(form), form_(form) {
+  const bool main = IsMainForm(form);
+  WindowStyle style = FormWindowStyle(form.BorderStyle, main);
+  font_ = CreateNativeFont(form.Font);
+  CreateOwnWindow(kFormClass, style.ExStyle, style.Style, form.BoundsRect(),
+                  main ? nullptr : OwnerWindowFor(form));
+  if (main) {
+    SetProgramIcon(Hwnd());
+  }
+  if (form.BorderStyle == TBorderStyle::bsDialog) {
+    TrimDialogSystemMenu(Hwnd());
+  }
+}
+
+void FormWindow::SetBounds(const TRect& rect) {
+  SetWindowPos(Hwnd(), nullptr, rect.Left, rect.Top, rect.Width(), rect.Height(),
+               SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void FormWindow::SetText(const String& text) {
+  SetWindowTextW(Hwnd(), text.c_str());
+}
+
+void FormWindow::SetColor(TColor rgb) {
+  color_ = rgb;
+  brush_.Reset(CreateSolidBrush(rgb));
+}
+
+void FormWindow::Show(TWindowState state) {
+  int command = state == TWindowState::wsMaximized   ? SW_SHOWMAXIMIZED
+                : state == TWindowState::wsMinimized ? SW_SHOWMINNOACTIVE
+                                                     : SW_SHOWNORMAL;
+  ShowWindow(Hwnd(), command);
+}
+
+void FormWindow::Hide() {
+  ShowWindow(Hwnd(), SW_HIDE);
+}
+
+void FormWindow::SetEnabled(bool enabled) {
+  EnableWindow(Hwnd(), enabled ? TRUE : FALSE);
+}
+
+void FormWindow::Minimize() {
+  ShowWindow(Hwnd(), SW_MINIMIZE);
+}
+
+void FormWindow::BeginMove() {
+  ReleaseCapture();
+  SendMessageW(Hwnd(), WM_SYSCOMMAND, SC_MOVE | HTCAPTION, 0);
+}
+
+void FormWindow::Invalidate(const TRect& rect) {
+  RECT area{rect.Left, rect.Top, rect.Right, rect.Bottom};
+  InvalidateRect(Hwnd(), &area, FALSE);
+}
+
+LRESULT FormWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+  case WM_ERASEBKGND:
+    return 1; // the paint covers everything, in one blit
+  case WM_PAINT:
+    Paint();
+    return 0;
+  case WM_LBUTTONDOWN:
+  case WM_LBUTTONUP:
+  case WM_LBUTTONDBLCLK:
+  case WM_RBUTTONDOWN:
+  case WM_RBUTTONUP:
+  case WM_RBUTTONDBLCLK:
+  case WM_MBUTTONDOWN:
+  case WM_MBUTTONUP:
+  case WM_MBUTTONDBLCLK:
+    MouseInput(message, wParam, lParam);
+    return 0;
+  case WM_SETCURSOR:
+    if (reinterpret_cast<HWND>(wParam) == Hwnd() && LOWORD(lParam) == HTCLIENT &&
+        SetCursorForPoint()) {
+      return TRUE;
+    }
+    break;
+  case WM_CLOSE:
+    form_.Close();
+    return 0;
+  case WM_SETFOCUS:
+    // As a dialog does: the focus goes on to the form's focused control.
+    if (TWinControl* active = form_.ActiveControl(); active != nullptr && active->Handle()) {
+      ::SetFocus(active->Handle());
+    }
+    return 0;
+  case WM_CTLCOLORSTATIC:
+  case WM_CTLCOLORBTN:
+    return ControlColors(reinterpret_cast<HDC>(wParam));
+  case WM_WINDOWPOSCHANGED:
+    ReportBounds();
+    break;
+  case WM_SIZE:
+    if (!IsWindowVisible(Hwnd())) {
+      break; // before showing, the model's state decides
+    }
+    form_.WindowState.SetQuietly(wParam == SIZE_MINIMIZED   ? TWindowState::wsMinimized
+                                 : wParam == SIZE_MAXIMIZED ? TWindowState::wsMaximized
+                                                            : TWindowState::wsNormal);
+    break;
+  default:
+    break;
+  }
+  return PeerWindow::OnMessage(message, wParam, lParam);
+}
+
+void FormWindow::Paint() {
+  PaintScope paint(Hwnd());
+  RECT client;
+  GetClientRect(Hwnd(), &client);
+  if (surface_.Width() != client.right || surface_.Height() != client.bottom) {
+    surface_ = Pixmap(client.right, client.bottom);
+  }
+  TRect area = paint.Area().Intersect(Bounds(0, 0, client.right, client.bottom));
+  if (area.IsEmpty()) {
+    return;
+  }
+  form_.PaintTo(surface_, area);
+  BlitPixmap(paint.Dc(), surface_, area);
+}
+
+void FormWindow::MouseInput(UINT message, WPARAM wParam, LPARAM lParam) {
+  auto button = ButtonOf(message);
+  if (!button) {
+    return;
+  }
+  int x = static_cast<short>(LOWORD(lParam));
+  int y = static_cast<short>(HIWORD(lParam));
+  TShiftState shift = ShiftOf(message, wParam);
+  if (message == WM_LBUTTONUP || message == WM_RBUTTONUP || message == WM_MBUTTONUP) {
+    form_.MouseUp(*button, shift, x, y);
+  } else {
+    form_.MouseDown(*button, shift, x, y);
+  }
+}
+
+bool FormWindow::SetCursorForPoint() {
+  POINT point;
+  GetCursorPos(&point);
+  ScreenToClient(Hwnd(), &point);
+  TCursor cursor = form_.CursorAt({static_cast<int>(point.x), static_cast<int>(point.y)});
+  if (cursor == crHandPoint) {
+    SetCursor(LoadCursorW(nullptr, IDC_HAND));
+    return true;
+  }
+  return false; // the class cursor, the arrow
+}
+
+LRESULT FormWindow::ControlColors(HDC dc) {
+  SetTextColor(dc, ColorToRGB(form_.Font->Color));
+  SetBkColor(dc, color_);
+  return reinterpret_cast<LRESULT>(brush_.Get());
+}
+
+// The user moved or resized the window: the model learns where it is now, so
+// that, for one, a dialog is centred over where its owner really stands.
+void FormWindow::ReportBounds() {
+  if (IsIconic(Hwnd())) {
+    return;
+  }
+  RECT outer;
+  RECT client;
+  GetWindowRect(Hwnd(), &outer);
+  GetClientRect(Hwnd(), &client);
+  form_.Left.SetQuietly(outer.left);
+  form_.Top.SetQuietly(outer.top);
+  form_.Width.SetQuietly(outer.right - outer.left);
+  form_.Height.SetQuietly(outer.bottom - outer.top);
+  form_.ClientWidth.SetQuietly(client.right);
+  form_.ClientHeight.SetQuietly(client.bottom);
+}
+
+} // namespace vcl::win32

@@ -1,0 +1,46 @@
+// A form's native window: a top-level window of our own class that shows the
+// form's surface (its colour and pictures, rendered by the model) and turns
+// mouse input and closing into the model's events.
+#pragma once
+
+#include "backend.h"
+#include "peer_window.h"
+
+namespace vcl::win32 {
+
+class FormWindow final : public backend::FormPeer, public PeerWindow {
+public:
+  explicit FormWindow(TForm& form);
+
+  HWND Handle() const override { return Hwnd(); }
+  void SetBounds(const TRect& rect) override;
+  void SetVisible(bool) override {} // Show and Hide decide
+  void SetText(const String& text) override;
+  void SetColor(TColor rgb) override;
+  void Show(TWindowState state) override;
+  void Hide() override;
+  void SetEnabled(bool enabled) override;
+  void Minimize() override;
+  void BeginMove() override;
+  void Invalidate(const TRect& rect) override;
+
+  // The form's font, which its controls use too.
+  HFONT Font() const { return font_.Get(); }
+
+  LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+  void Paint();
+  void MouseInput(UINT message, WPARAM wParam, LPARAM lParam);
+  bool SetCursorForPoint();
+  LRESULT ControlColors(HDC dc);
+  void ReportBounds();
+
+  TForm& form_;
+  UniqueFont font_;
+  TColor color_ = 0;
+  UniqueBrush brush_;
+  Pixmap surface_;
+};
+
+} // namespace vcl::win32

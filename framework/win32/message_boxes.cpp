@@ -1,0 +1,83 @@
+#include "message_boxes.h"
+
+#include "program_modal.h"
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+namespace vcl::win32 {
+namespace {
+
+using TaskDialogIndirectFunction = HRESULT(WINAPI*)(const TASKDIALOGCONFIG*, int*, int*, BOOL*);
+
+// Only version 6 of the common controls has task dialogs; looked up at run
+// time so that the program still starts where they are missing.
+TaskDialogIndirectFunction FindTaskDialog() {
+  HMODULE controls = GetModuleHandleW(L"comctl32.dll");
+  if (controls == nullptr) {
+    return nullptr;
+  }
+  FARPROC found = GetProcAddress(controls, "TaskDialogIndirect");
+  return reinterpret_cast<TaskDialogIndirectFunction>(reinterpret_cast<void (*)()>(found));
+}
+
+// Centres the box over its owner, or on the screen without one. (The system
+// does so itself, but some implementations only for a program's first box.)
+void Centre(HWND box, HWND owner) {
+  RECT area;
+  if (owner != nullptr) {
+    GetWindowRect(owner, &area);
+  } else {
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(box, MONITOR_DEFAULTTOPRIMARY), &monitor);
+    area = monitor.rcWork;
+  }
+  RECT rect;
+  GetWindowRect(box, &rect);
+  int width = rect.right - rect.left;
+  int height = rect.bottom - rect.top;
+  SetWindowPos(box, nullptr, (area.left + area.right - width) / 2,
+               (area.top + area.bottom - height) / 2, 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+HRESULT CALLBACK TaskDialogEvent(HWND box, UINT notification, WPARAM, LPARAM, LONG_PTR owner) {
+  if (notification == TDN_CREATED) {
+    Centre(box, reinterpret_cast<HWND>(owner));
+  }
+  return S_OK;
+}
+
+bool ShowTaskDialog(HWND owner, const String& caption, const String& text) {
+  TaskDialogIndirectFunction taskDialog = FindTaskDialog();
+  if (taskDialog == nullptr) {
+    return false;
+  }
+  TASKDIALOGCONFIG config{};
+  config.cbSize = sizeof config;
+  config.hwndParent = owner;
+  config.dwFlags = TDF_POSITION_RELATIVE_TO_WINDOW | TDF_ALLOW_DIALOG_CANCELLATION;
+  config.dwCommonButtons = TDCBF_OK_BUTTON;
+  config.pszWindowTitle = caption.c_str();
+  config.pszContent = text.c_str();
+  config.pfCallback = TaskDialogEvent;
+  config.lpCallbackData = reinterpret_cast<LONG_PTR>(owner);
+  return SUCCEEDED(taskDialog(&config, nullptr, nullptr, nullptr));
+}
+
+} // namespace
+
+void ShowMessageBox(const String& caption, const String& text, backend::MessageBoxKind kind) {
+  ProgramModal modal;
+  if (kind == backend::MessageBoxKind::Error) {
+    MessageBoxW(modal.Owner(), text.c_str(), caption.c_str(), MB_OK | MB_ICONERROR);
+    return;
+  }
+  if (!ShowTaskDialog(modal.Owner(), caption, text)) {
+    MessageBoxW(modal.Owner(), text.c_str(), caption.c_str(), MB_OK);
+  }
+}
+
+} // namespace vcl::win32

@@ -1,0 +1,12 @@
+// One turn of the program's message loop.
+#pragma once
+
+namespace vcl::win32 {
+
+// Waits for the next queued message and handles it: first the application's
+// message hook, then the keyboard's pre-processing (the browser's accelerators,
+// then the forms' Tab and Enter), then translation and dispatch. The quit
+// message ends the application.
+void HandleOneMessage();
+
+} // namespace vcl::win32

@@ -1,0 +1,88 @@
+// The show command the program is started with decides how its main window
+// first shows: each case starts this test program again as the starter would.
+#include "Unit1.h"
+#include "backend_window_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+
+using namespace backend_testing;
+
+namespace {
+
+constexpr char kStateFile[] = "VARNELO_TEST_WINDOW_STATE_FILE";
+
+std::string StateOf(HWND window) {
+  return IsZoomed(window)          ? "maximized"
+         : IsIconic(window)        ? "minimized"
+         : IsWindowVisible(window) ? "normal"
+                                   : "hidden";
+}
+
+// Runs in the started copy only: shows the main window as the program does
+// and writes down its state.
+TEST(StartupState, DISABLED_WriteDownTheMainWindowsState) {
+  const char* stateFile = std::getenv(kStateFile);
+  ASSERT_NE(stateFile, nullptr);
+  OnNextTurn([stateFile] {
+    std::ofstream(stateFile) << StateOf(Form1->Handle());
+    Form1->Close();
+  });
+  vcl::Application->MainFormOnTaskBar = true;
+  vcl::Application->CreateForm(Form1);
+  vcl::Application->Run();
+}
+
+// The state the main window of a copy started with this show command shows in.
+std::string StartedState(std::optional<WORD> showCommand) {
+  wchar_t folder[MAX_PATH];
+  GetTempPathW(MAX_PATH, folder);
+  wchar_t stateFile[MAX_PATH];
+  GetTempFileNameW(folder, L"vst", 0, stateFile);
+  std::string narrowStateFile(stateFile, stateFile + wcslen(stateFile)); // temp paths are ASCII
+  SetEnvironmentVariableA(kStateFile, narrowStateFile.c_str());
+
+  wchar_t program[MAX_PATH];
+  GetModuleFileNameW(nullptr, program, MAX_PATH);
+  std::wstring commandLine = L"\"" + std::wstring(program) +
+                             L"\" --gtest_also_run_disabled_tests "
+                             L"--gtest_filter=StartupState.DISABLED_WriteDownTheMainWindowsState";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  if (showCommand) {
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = *showCommand;
+  }
+  PROCESS_INFORMATION process{};
+  if (CreateProcessW(program, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                     &startup, &process)) {
+    WaitForSingleObject(process.hProcess, 60000);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+  }
+  std::string state;
+  std::ifstream(stateFile) >> state;
+  DeleteFileW(stateFile);
+  return state;
+}
+
+TEST(StartupState, MaximizedOrMinimizedAsStartedElseNormal) {
+  struct Case {
+    std::optional<WORD> showCommand;
+    const char* expected;
+  } cases[] = {
+      {SW_SHOWMAXIMIZED, "maximized"},
+      {SW_SHOWMINNOACTIVE, "minimized"},
+      {SW_SHOWMINIMIZED, "normal"},
+      {std::nullopt, "normal"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(StartedState(c.showCommand), c.expected)
+        << "show command " << (c.showCommand ? *c.showCommand : -1);
+  }
+}
+
+} // namespace

@@ -1,0 +1,44 @@
+// One-shot timers of the backend, and the guard around their callbacks.
+#include "backend.h"
+#include "backend_window_support.h"
+
+#include <gtest/gtest.h>
+
+using namespace backend_testing;
+
+namespace {
+
+vcl::backend::Backend& Backend() {
+  return vcl::backend::TheBackend();
+}
+
+TEST(Timers, FireOnceUnlessStopped) {
+  int fired = 0;
+  int stoppedFired = 0;
+  Backend().StartTimer(20, [&] { ++fired; });
+  unsigned stopped = Backend().StartTimer(20, [&] { ++stoppedFired; });
+  Backend().StopTimer(stopped);
+
+  EXPECT_TRUE(RunLoopUntil([&] { return fired > 0; }));
+  RunLoopUntil([] { return false; }, 200); // room for a wrong second firing
+  EXPECT_EQ(fired, 1);
+  EXPECT_EQ(stoppedFired, 0);
+}
+
+TEST(Timers, AnErrorInACallbackIsShownAndTheLoopGoesOn) {
+  vcl::Application->Title = L"Varnelo";
+  std::wstring shown;
+  bool later = false;
+  {
+    WindowWatcher watcher(L"Varnelo", [&](HWND box) {
+      shown = TextOf(GetDlgItem(box, 0xFFFF)); // the message box's text
+      PressOk(box);
+    });
+    Backend().StartTimer(10, [] { throw vcl::Exception(L"Frame failed"); });
+    Backend().StartTimer(50, [&] { later = true; });
+    EXPECT_TRUE(RunLoopUntil([&] { return later; }, 10000));
+  }
+  EXPECT_EQ(shown, L"Frame failed.");
+}
+
+} // namespace
