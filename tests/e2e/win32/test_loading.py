@@ -1,0 +1,44 @@
+"""While the page loads: white below the title bar but for the animation in
+the window's centre, which turns, and the portal has been asked for the page.
+
+Wine has no HTML engine here, so the page never completes under Wine: the
+shown page and its frame colour are proved by the framework's unit tests."""
+
+import unittest
+
+from e2e import x11
+from e2e.varnelo import ANIMATION, TITLE_BAR, WHITE, centre
+from e2e.wine import WineTestCase
+from e2e.x11 import Rect
+
+
+class Loading(WineTestCase):
+    def test_white_with_the_animation_turning_in_the_centre_and_the_page_asked_for(self):
+        portal = self.start_portal()
+        portal.hold_page()
+        program, window = self.start_varnelo()
+        portal.wait_for_request("/")
+        area = x11.geometry(window)
+        body = Rect(area.x, area.y + TITLE_BAR.height, area.width, area.height - TITLE_BAR.height)
+        animation = ANIMATION.moved(area.x, area.y)
+
+        def loading(shot):
+            return (shot.bounds_of_not(WHITE, animation) is not None and
+                    shot.pixels_not(WHITE, body, outside=animation) == [])
+
+        first = self.wait_for_screen(loading, "white around the animation", "loading")
+        drawn = first.bounds_of_not(WHITE, animation)
+        self.assertLessEqual(abs(centre(drawn)[0] - centre(animation)[0]), 1)
+        self.assertLessEqual(abs(centre(drawn)[1] - centre(animation)[1]), 1)
+
+        # It turns: a later screenshot differs, and only inside the animation.
+        turned = self.wait_for_screen(lambda shot: shot.difference(first, area),
+                                      "the animation to move", "loading-later", timeout=5)
+        changed = turned.difference(first, area)
+        self.assertTrue(animation.contains(changed), f"{changed} lies outside {animation}")
+        self.assertEqual(portal.requests().count("/"), 1)
+        self.assertTrue(program.running())
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,73 @@
+"""One copy per session under Wine: a second copy says "程序已启动." in a box
+captioned "Varnelo" and ends with 0 while the first runs on; twenty copies
+started at once leave exactly one main window; a copy killed with SIGKILL
+does not keep the next one from starting."""
+
+import unittest
+
+from e2e import wait, x11
+from e2e.varnelo import APPLICATION_TITLE, MAIN_WINDOW_TITLE
+from e2e.wine import WineTestCase
+
+ALREADY_RUNNING = "程序已启动."
+
+
+class SingleInstance(WineTestCase):
+    def dismiss(self, box):
+        x11.focus(box)
+        wait.until(lambda: x11.focused_window() == box, 10, "the box to take the keyboard")
+        x11.key("Return")
+
+    def test_a_second_copy_shows_its_message_and_ends_with_0(self):
+        self.start_portal()
+        first, window = self.start_varnelo()
+        area = x11.geometry(window)
+
+        second = self.start(label="second")
+        box = x11.wait_for_window(APPLICATION_TITLE, second.pid)
+        self.screenshot("second-copy-message")
+        [shown] = self.boxes_captioned(APPLICATION_TITLE)
+        self.assertIn(ALREADY_RUNNING, shown.texts)
+        self.assertEqual(x11.windows(MAIN_WINDOW_TITLE, second.pid, visible=False), [])
+
+        self.dismiss(box)
+        self.assertEqual(second.wait_exit(), 0)
+        self.assertTrue(first.running())
+        self.assertEqual(x11.geometry(window), area)
+
+    def test_a_copy_killed_with_sigkill_does_not_block_the_next(self):
+        first, _ = self.start_varnelo()
+        first.kill()
+        second, _ = self.start_varnelo()
+        self.assertTrue(second.running())
+        self.assertEqual(x11.windows(APPLICATION_TITLE, second.pid, visible=False), [])
+
+    def test_twenty_copies_at_once_give_one_main_window_and_nineteen_messages(self):
+        self.start_portal()
+        copies = [self.start(label=f"copy-{n:02d}") for n in range(20)]
+
+        def settled():
+            windows = x11.windows_by_process(MAIN_WINDOW_TITLE)
+            boxes = x11.windows_by_process(APPLICATION_TITLE)
+            shown = sum(map(len, windows.values())) + sum(map(len, boxes.values()))
+            return (windows, boxes) if shown >= len(copies) else None
+
+        windows, boxes = wait.until(settled, 120, "every copy to show a window or a box")
+        self.screenshot("twenty-copies")
+        self.assertEqual(len(windows), 1, f"main windows: {windows}")
+        [survivor] = windows
+        texts = self.boxes_captioned(APPLICATION_TITLE)
+        self.assertEqual(len(texts), len(copies) - 1)
+        self.assertTrue(all(ALREADY_RUNNING in box.texts for box in texts), texts)
+        for copy in copies:
+            if copy.pid == survivor:
+                self.assertNotIn(copy.pid, boxes, "the running copy shows a box")
+                continue
+            self.assertEqual(len(boxes.get(copy.pid, [])), 1, f"boxes of {copy.pid}")
+            self.dismiss(boxes[copy.pid][0])
+            self.assertEqual(copy.wait_exit(), 0)
+        self.assertTrue(next(c for c in copies if c.pid == survivor).running())
+
+
+if __name__ == "__main__":
+    unittest.main()
