@@ -4,7 +4,7 @@
 #   make windows      build build/windows/Varnelo.exe
 #   make run-windows  Varnelo.exe under Wine on the current display
 #   make bench        benchmarks (figures, not pass/fail)
-PRESETS ?= headless
+PRESETS ?= headless linux windows
 JOBS ?= $(shell nproc)
 
 .PHONY: setup run test windows linux headless run-windows bench format resources clean
