@@ -5,10 +5,15 @@
 #include <gtk/gtk.h>
 
 #include <string>
+#include <utility>
 
 namespace vcl::gtk {
 
 void UseProgramIcon() {
+  static bool inUse = false;
+  if (std::exchange(inUse, true)) {
+    return;
+  }
   std::vector<GObjectRef<GdkPixbuf>> pictures;
   GList* list = nullptr;
   for (int size : {16, 32, 48, 128, 256}) {
@@ -25,6 +30,13 @@ void UseProgramIcon() {
     gtk_window_set_default_icon_list(list); // takes references of its own
     g_list_free(list);
   }
+}
+
+void GiveProgramIcon(GtkWindow* window) {
+  UseProgramIcon();
+  GList* list = gtk_window_get_default_icon_list();
+  gtk_window_set_icon_list(window, list); // takes references of its own
+  g_list_free(list);
 }
 
 } // namespace vcl::gtk

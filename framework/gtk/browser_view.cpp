@@ -1,28 +1,61 @@
 // The web browser control: a WebKitWebView. The control's window is the
 // browser node; the page's input arrives on the web view, which stands for the
 // page's own window below it (so IsChild(browser, page) holds).
+//
+// Starting the web engine takes longer than showing a window, so the view is
+// made only once the form's window has shown its first picture. Both nodes
+// exist from the start; what is asked of the view before it exists (its
+// place, visibility, the page to load) waits for it.
+#include "after_first_frame.h"
 #include "peers.h"
+#include "webkit_library.h"
 #include "window_nodes.h"
 
-#include <webkit2/webkit2.h>
+#include <optional>
+#include <utility>
 
 namespace vcl::gtk {
 namespace {
 
+GtkWindow* WindowOf(TWebBrowser& browser) {
+  TForm* form = browser.ParentForm();
+  return form != nullptr ? NativeWindowOf(*form) : nullptr;
+}
+
 class BrowserView final : public backend::BrowserPeer {
 public:
   BrowserView(TWebBrowser& browser, backend::ControlPeer& parent)
-      : browser_(browser), child_(webkit_web_view_new(), browser, parent) {
+      : browser_(browser), child_(browser, parent),
+        engineStart_(WindowOf(browser), [this] { CreateView(); }) {
     page_.Control = &browser;
     page_.Parent = child_.Handle();
-    MarkWidget(child_.Widget(), &page_);
+  }
 
-    GtkWidget* view = child_.Widget();
+  HWND Handle() const override { return child_.Handle(); }
+  void SetBounds(const TRect& rect) override { child_.SetBounds(rect); }
+  void SetVisible(bool visible) override { child_.SetVisible(visible); }
+  void SetText(const String&) override {}
+  void Navigate(const String& url) override {
+    if (WebKitWebView* view = View()) {
+      WebKit().web_view_load_uri(view, ToUtf8(url).c_str());
+    } else {
+      pendingUrl_ = url; // the last address asked for is the one to show
+    }
+  }
+  void SetSilent(bool silent) override { silent_ = silent; }
+
+private:
+  // The web view, once it exists; else nullptr.
+  WebKitWebView* View() const { return reinterpret_cast<WebKitWebView*>(child_.Widget()); }
+
+  void CreateView() {
+    const WebKitFunctions& webkit = WebKit();
+    GtkWidget* view = webkit.web_view_new();
     // The view is larger than the panel that clips it; WebKitGTK's accelerated
     // drawing places a partly hidden view's picture wrongly (rows missing at
     // the top), its plain drawing does not.
-    webkit_settings_set_hardware_acceleration_policy(
-        webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view)),
+    webkit.settings_set_hardware_acceleration_policy(
+        webkit.web_view_get_settings(reinterpret_cast<WebKitWebView*>(view)),
         WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     signals_.Connect(view, "load-changed", G_CALLBACK(&BrowserView::OnLoadChanged), this);
     signals_.Connect(view, "script-dialog", G_CALLBACK(&BrowserView::OnScriptDialog), this);
@@ -31,18 +64,13 @@ public:
     signals_.Connect(view, "authenticate", G_CALLBACK(&BrowserView::OnAuthenticate), this);
     signals_.Connect(view, "print", G_CALLBACK(&BrowserView::OnPrint), this);
     signals_.Connect(view, "context-menu", G_CALLBACK(&BrowserView::OnContextMenu), this);
+    child_.Attach(view);
+    MarkWidget(view, &page_);
+    if (pendingUrl_) {
+      Navigate(*std::exchange(pendingUrl_, std::nullopt));
+    }
   }
 
-  HWND Handle() const override { return child_.Handle(); }
-  void SetBounds(const TRect& rect) override { child_.SetBounds(rect); }
-  void SetVisible(bool visible) override { child_.SetVisible(visible); }
-  void SetText(const String&) override {}
-  void Navigate(const String& url) override {
-    webkit_web_view_load_uri(WEBKIT_WEB_VIEW(child_.Widget()), ToUtf8(url).c_str());
-  }
-  void SetSilent(bool silent) override { silent_ = silent; }
-
-private:
   // A document has arrived. After a failed load WebKit shows its error page
   // and reports the load finished as well.
   static void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
@@ -50,7 +78,7 @@ private:
       return;
     }
     auto* me = static_cast<BrowserView*>(self);
-    const gchar* uri = webkit_web_view_get_uri(view);
+    const gchar* uri = WebKit().web_view_get_uri(view);
     String url = uri != nullptr ? FromUtf8(uri) : String();
     Application->Guard([&] { me->browser_.DocumentCompleted(nullptr, url); });
   }
@@ -62,14 +90,14 @@ private:
     if (!static_cast<BrowserView*>(self)->silent_) {
       return FALSE;
     }
-    switch (webkit_script_dialog_get_dialog_type(dialog)) {
+    switch (WebKit().script_dialog_get_dialog_type(dialog)) {
     case WEBKIT_SCRIPT_DIALOG_CONFIRM:
     case WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM:
-      webkit_script_dialog_confirm_set_confirmed(dialog, FALSE);
+      WebKit().script_dialog_confirm_set_confirmed(dialog, FALSE);
       break;
     case WEBKIT_SCRIPT_DIALOG_PROMPT:
-      webkit_script_dialog_prompt_set_text(dialog,
-                                           webkit_script_dialog_prompt_get_default_text(dialog));
+      WebKit().script_dialog_prompt_set_text(
+          dialog, WebKit().script_dialog_prompt_get_default_text(dialog));
       break;
     default:
       break;
@@ -82,7 +110,7 @@ private:
     if (!static_cast<BrowserView*>(self)->silent_) {
       return FALSE;
     }
-    webkit_permission_request_deny(request);
+    WebKit().permission_request_deny(request);
     return TRUE;
   }
 
@@ -91,7 +119,7 @@ private:
     if (!static_cast<BrowserView*>(self)->silent_) {
       return FALSE;
     }
-    webkit_authentication_request_cancel(request);
+    WebKit().authentication_request_cancel(request);
     return TRUE;
   }
 
@@ -109,7 +137,9 @@ private:
   ChildWidget child_;
   HWND__ page_;
   bool silent_ = false;
+  std::optional<String> pendingUrl_;
   SignalConnections signals_;
+  AfterFirstFrame engineStart_;
 };
 
 } // namespace

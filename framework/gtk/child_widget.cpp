@@ -15,26 +15,45 @@ GtkWidget* LayoutOf(backend::ControlPeer& parent) {
 }
 } // namespace
 
-ChildWidget::ChildWidget(GtkWidget* widget, TWinControl& control, backend::ControlPeer& parent)
-    : parentLayout_(GObjectRef<GtkWidget>::Share(LayoutOf(parent))),
-      widget_(GObjectRef<GtkWidget>::Take(widget)) {
+ChildWidget::ChildWidget(TWinControl& control, backend::ControlPeer& parent)
+    : parentLayout_(GObjectRef<GtkWidget>::Share(LayoutOf(parent))) {
   node_.Control = &control;
   node_.Parent = parent.Handle();
-  MarkWidget(widget, &node_);
-  gtk_layout_put(GTK_LAYOUT(parentLayout_.Get()), widget, 0, 0);
+}
+
+ChildWidget::ChildWidget(GtkWidget* widget, TWinControl& control, backend::ControlPeer& parent)
+    : ChildWidget(control, parent) {
+  Attach(widget);
 }
 
 ChildWidget::~ChildWidget() {
-  gtk_widget_destroy(widget_.Get()); // leaves the layout; our reference goes last
+  if (widget_) {
+    gtk_widget_destroy(widget_.Get()); // leaves the layout; our reference goes last
+  }
+}
+
+void ChildWidget::Attach(GtkWidget* widget) {
+  widget_ = GObjectRef<GtkWidget>::Take(widget);
+  MarkWidget(widget, &node_);
+  gtk_layout_put(GTK_LAYOUT(parentLayout_.Get()), widget, 0, 0);
+  SetBounds(bounds_);
+  SetVisible(visible_);
 }
 
 void ChildWidget::SetBounds(const TRect& rect) {
+  bounds_ = rect;
+  if (!widget_) {
+    return;
+  }
   gtk_layout_move(GTK_LAYOUT(parentLayout_.Get()), widget_.Get(), rect.Left, rect.Top);
   gtk_widget_set_size_request(widget_.Get(), std::max(rect.Width(), 0), std::max(rect.Height(), 0));
 }
 
 void ChildWidget::SetVisible(bool visible) {
-  gtk_widget_set_visible(widget_.Get(), visible);
+  visible_ = visible;
+  if (widget_) {
+    gtk_widget_set_visible(widget_.Get(), visible);
+  }
 }
 
 } // namespace vcl::gtk

@@ -3,6 +3,7 @@
 // the name goes into the chooser's location entry, which opens with it typed
 // in: what the user confirms is the chosen file, or that name in the folder
 // shown. No check that the file exists is made here.
+#include "app_icon.h"
 #include "dialog_frame.h"
 #include "dialogs.h"
 #include "gobject_ref.h"
@@ -65,6 +66,7 @@ std::string ChosenName(GtkFileChooser* chooser, const std::string& defaultExtens
 } // namespace
 
 std::optional<String> RunFileOpenDialog(const backend::FileDialogRequest& request) {
+  UseProgramIcon();
   GtkWindow* parent = DialogParent(request.Owner);
   GtkWidget* dialog =
       gtk_file_chooser_dialog_new("打开", parent, GTK_FILE_CHOOSER_ACTION_OPEN, "取消",

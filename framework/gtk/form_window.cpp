@@ -1,6 +1,8 @@
 // A form's native window: a GtkWindow whose client area is a GtkLayout. The
 // layout shows the form's surface (drawn by the model) under the child
 // controls' widgets.
+#include "after_first_frame.h"
+#include "app_icon.h"
 #include "dialog_frame.h"
 #include "form_canvas.h"
 #include "message_loop.h"
@@ -8,6 +10,7 @@
 #include "window_nodes.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace vcl::gtk {
 namespace {
@@ -84,6 +87,13 @@ public:
       gtk_window_set_transient_for(window, owner);
     }
     gtk_window_set_modal(window, form_.Modal());
+    if (!mainForm) {
+      UseProgramIcon();
+    } else if (!programIcon_) {
+      // The main window takes the icon right after its first picture: realized
+      // with it, the icon's pixels (five sizes) hold that picture back.
+      programIcon_.emplace(window, [window] { GiveProgramIcon(window); });
+    }
     switch (state) {
     case TWindowState::wsMinimized:
       gtk_window_iconify(window);
@@ -248,6 +258,7 @@ private:
   bool handCursor_ = false;
   bool onScreen_ = false;
   SignalConnections signals_;
+  std::optional<AfterFirstFrame> programIcon_;
 };
 
 } // namespace

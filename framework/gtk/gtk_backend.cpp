@@ -1,6 +1,5 @@
 // The GTK backend: the model's windows as GTK widgets, its message loop as the
 // GLib main loop.
-#include "app_icon.h"
 #include "dialogs.h"
 #include "gif_pixbuf.h"
 #include "message_loop.h"
@@ -31,7 +30,6 @@ public:
       std::exit(1);
     }
     InstallEventHandler();
-    UseProgramIcon();
   }
 
   std::unique_ptr<backend::FormPeer> CreateFormPeer(TForm& form) override {

@@ -1,5 +1,6 @@
 // ShowMessage's box and the error box: a GTK message dialog with one button,
 // captioned with the application's title.
+#include "app_icon.h"
 #include "dialog_frame.h"
 #include "dialogs.h"
 #include "gobject_ref.h"
@@ -60,6 +61,7 @@ GtkWindow* DialogParent(HWND preferred) {
 }
 
 void RunMessageBox(const String& caption, const String& text, backend::MessageBoxKind kind) {
+  UseProgramIcon();
   GtkWindow* parent = DialogParent(nullptr);
   GtkMessageType type =
       kind == backend::MessageBoxKind::Error ? GTK_MESSAGE_ERROR : GTK_MESSAGE_OTHER;

@@ -21,14 +21,22 @@ protected:
 };
 
 // What every child control's window is: a widget at a place in its parent's
-// layout, marked with the control's node.
+// layout, marked with the control's node. The node exists from the start; the
+// widget may come later (the web view), and then takes the place and
+// visibility given so far.
 class ChildWidget {
 public:
   ChildWidget(GtkWidget* widget, TWinControl& control, backend::ControlPeer& parent);
+  // Without its widget yet: see Attach.
+  ChildWidget(TWinControl& control, backend::ControlPeer& parent);
   ~ChildWidget();
   ChildWidget(const ChildWidget&) = delete;
   ChildWidget& operator=(const ChildWidget&) = delete;
 
+  // Takes the new widget and puts it in the layout, at the place and with the
+  // visibility given so far.
+  void Attach(GtkWidget* widget);
+  // nullptr until attached.
   GtkWidget* Widget() const { return widget_.Get(); }
   HWND Handle() const { return const_cast<HWND__*>(&node_); }
   // In the parent's client coordinates.
@@ -39,6 +47,8 @@ private:
   HWND__ node_;
   GObjectRef<GtkWidget> parentLayout_;
   GObjectRef<GtkWidget> widget_;
+  TRect bounds_;
+  bool visible_ = false;
 };
 
 std::unique_ptr<backend::FormPeer> CreateFormWindow(TForm& form);

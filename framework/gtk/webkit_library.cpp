@@ -1,0 +1,44 @@
+#include "webkit_library.h"
+#include "vcl/sysutils.h"
+
+#include <dlfcn.h>
+
+#include <string>
+
+namespace vcl::gtk {
+namespace {
+
+// The library of the WebKitGTK 4.1 interface whose headers we build against.
+constexpr char LibraryName[] = "libwebkit2gtk-4.1.so.0";
+
+[[noreturn]] void Fail(const std::string& what) {
+  const char* reason = dlerror();
+  throw Exception(FromUtf8(what + (reason != nullptr ? std::string(": ") + reason : "")));
+}
+
+WebKitFunctions Load() {
+  // Loaded as linking would (global, lazy binding) and never unloaded: the
+  // engine's threads and types live until the program ends.
+  void* library = dlopen(LibraryName, RTLD_LAZY | RTLD_GLOBAL);
+  if (library == nullptr) {
+    Fail("The web engine cannot be loaded");
+  }
+  WebKitFunctions functions;
+#define VARNELO_WEBKIT_RESOLVE(name)                                                               \
+  functions.name = reinterpret_cast<decltype(functions.name)>(dlsym(library, "webkit_" #name));    \
+  if (functions.name == nullptr) {                                                                 \
+    Fail("The web engine has no webkit_" #name);                                                   \
+  }
+  VARNELO_WEBKIT_FUNCTIONS(VARNELO_WEBKIT_RESOLVE)
+#undef VARNELO_WEBKIT_RESOLVE
+  return functions;
+}
+
+} // namespace
+
+const WebKitFunctions& WebKit() {
+  static const WebKitFunctions functions = Load();
+  return functions;
+}
+
+} // namespace vcl::gtk
