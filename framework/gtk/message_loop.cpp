@@ -1,5 +1,6 @@
 #include "message_loop.h"
 #include "messages.h"
+#include "mouse_messages.h"
 #include "vcl/forms.h"
 #include "window_nodes.h"
 
@@ -132,31 +133,7 @@ void DispatchToModel(const MSG& msg) {
   if (form == nullptr) {
     return;
   }
-  int x = static_cast<short>(msg.lParam & 0xFFFF);
-  int y = static_cast<short>((msg.lParam >> 16) & 0xFFFF);
-  switch (msg.message) {
-  case WM_LBUTTONDOWN:
-  case WM_RBUTTONDOWN:
-  case WM_MBUTTONDOWN:
-    form->MouseDown(msg.message == WM_LBUTTONDOWN   ? TMouseButton::mbLeft
-                    : msg.message == WM_RBUTTONDOWN ? TMouseButton::mbRight
-                                                    : TMouseButton::mbMiddle,
-                    {}, x, y);
-    break;
-  case WM_LBUTTONDBLCLK:
-  case WM_RBUTTONDBLCLK:
-  case WM_MBUTTONDBLCLK:
-    form->MouseDown(msg.message == WM_LBUTTONDBLCLK   ? TMouseButton::mbLeft
-                    : msg.message == WM_RBUTTONDBLCLK ? TMouseButton::mbRight
-                                                      : TMouseButton::mbMiddle,
-                    {TShiftStateItem::ssDouble}, x, y);
-    break;
-  case WM_LBUTTONUP:
-    form->MouseUp(TMouseButton::mbLeft, {}, x, y);
-    break;
-  default:
-    break;
-  }
+  DeliverMouseMessage(*form, msg.message, msg.lParam);
 }
 
 guint SwallowedMask() {

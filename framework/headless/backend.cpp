@@ -1,5 +1,6 @@
 // The headless backend: the model runs as it would on a desktop, with the
 // world standing in for the display, the user and the clock.
+#include "mouse_messages.h"
 #include "peers.h"
 
 #include <algorithm>
@@ -18,40 +19,6 @@ void FormPeer::Show(TWindowState state) {
 }
 
 namespace {
-
-TShiftState ShiftFor(UINT message) {
-  switch (message) {
-  case WM_LBUTTONDBLCLK:
-  case WM_RBUTTONDBLCLK:
-  case WM_MBUTTONDBLCLK:
-    return {TShiftStateItem::ssDouble};
-  default:
-    return {};
-  }
-}
-
-std::optional<TMouseButton> ButtonFor(UINT message) {
-  switch (message) {
-  case WM_LBUTTONDOWN:
-  case WM_LBUTTONUP:
-  case WM_LBUTTONDBLCLK:
-    return TMouseButton::mbLeft;
-  case WM_RBUTTONDOWN:
-  case WM_RBUTTONUP:
-  case WM_RBUTTONDBLCLK:
-    return TMouseButton::mbRight;
-  case WM_MBUTTONDOWN:
-  case WM_MBUTTONUP:
-  case WM_MBUTTONDBLCLK:
-    return TMouseButton::mbMiddle;
-  default:
-    return std::nullopt;
-  }
-}
-
-bool IsButtonUp(UINT message) {
-  return message == WM_LBUTTONUP || message == WM_RBUTTONUP || message == WM_MBUTTONUP;
-}
 
 constexpr UINT WM_CLOSE_MESSAGE = 0x0010;
 
@@ -89,17 +56,7 @@ void Dispatch(const MSG& msg) {
     }
     return;
   }
-  auto button = ButtonFor(msg.message);
-  if (!button) {
-    return;
-  }
-  int x = static_cast<short>(msg.lParam & 0xFFFF);
-  int y = static_cast<short>((msg.lParam >> 16) & 0xFFFF);
-  if (IsButtonUp(msg.message)) {
-    form->MouseUp(*button, {}, x, y);
-  } else {
-    form->MouseDown(*button, ShiftFor(msg.message), x, y);
-  }
+  DeliverMouseMessage(*form, msg.message, msg.lParam);
 }
 
 class HeadlessBackend : public backend::Backend {

@@ -2,9 +2,9 @@
 
 #include "fonts.h"
 #include "form_styles.h"
+#include "mouse_messages.h"
 #include "pixmap_blit.h"
 
-#include <optional>
 
 namespace vcl::win32 {
 namespace {
@@ -41,26 +41,8 @@ void TrimDialogSystemMenu(HWND window) {
   }
 }
 
-std::optional<TMouseButton> ButtonOf(UINT message) {
-  switch (message) {
-  case WM_LBUTTONDOWN:
-  case WM_LBUTTONUP:
-  case WM_LBUTTONDBLCLK:
-    return TMouseButton::mbLeft;
-  case WM_RBUTTONDOWN:
-  case WM_RBUTTONUP:
-  case WM_RBUTTONDBLCLK:
-    return TMouseButton::mbRight;
-  case WM_MBUTTONDOWN:
-  case WM_MBUTTONUP:
-  case WM_MBUTTONDBLCLK:
-    return TMouseButton::mbMiddle;
-  default:
-    return std::nullopt;
-  }
-}
-
-TShiftState ShiftOf(UINT message, WPARAM keys) {
+// The keys and buttons held down with a mouse message.
+TShiftState ModifiersOf(WPARAM keys) {
   TShiftState shift;
   if (keys & MK_SHIFT) {
     shift.insert(TShiftStateItem::ssShift);
@@ -79,9 +61,6 @@ TShiftState ShiftOf(UINT message, WPARAM keys) {
   }
   if (keys & MK_MBUTTON) {
     shift.insert(TShiftStateItem::ssMiddle);
-  }
-  if (message == WM_LBUTTONDBLCLK || message == WM_RBUTTONDBLCLK || message == WM_MBUTTONDBLCLK) {
-    shift.insert(TShiftStateItem::ssDouble);
   }
   return shift;
 }
@@ -231,18 +210,7 @@ void FormWindow::Paint() {
 }
 
 void FormWindow::MouseInput(UINT message, WPARAM wParam, LPARAM lParam) {
-  auto button = ButtonOf(message);
-  if (!button) {
-    return;
-  }
-  int x = static_cast<short>(LOWORD(lParam));
-  int y = static_cast<short>(HIWORD(lParam));
-  TShiftState shift = ShiftOf(message, wParam);
-  if (message == WM_LBUTTONUP || message == WM_RBUTTONUP || message == WM_MBUTTONUP) {
-    form_.MouseUp(*button, shift, x, y);
-  } else {
-    form_.MouseDown(*button, shift, x, y);
-  }
+  DeliverMouseMessage(form_, message, lParam, ModifiersOf(wParam));
 }
 
 bool FormWindow::SetCursorForPoint() {
