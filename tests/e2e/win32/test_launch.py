@@ -41,10 +41,23 @@ class Launch(WineTestCase):
         return path.read_bytes() if path.exists() else None
 
     def launch(self):
-        """Starts the program and clicks its launch button."""
+        """Starts the program and clicks its launch button, once the window
+        stays in its place and the animation turns (the message loop runs):
+        under openbox Wine may still move a just-mapped window, and a click
+        aimed at its first position misses the button."""
         program, window = self.start_varnelo()
+        wait.until(lambda: self.settled(window), 10, "the main window to stay in its place")
+        area = x11.geometry(window)
+        first = self.screenshot("after-start")
+        self.wait_for_screen(lambda shot: shot.difference(first, area),
+                             "the animation to turn", "before-launch", timeout=10)
         self.click_at(window, centre(LAUNCH_BUTTON))
         return program
+
+    @staticmethod
+    def settled(window):
+        where = x11.geometry(window)
+        return wait.holds_for(lambda: x11.geometry(window) == where, 0.3)
 
     def assert_client_started_from(self, path):
         folder, command_line = self.wait_for_client()
