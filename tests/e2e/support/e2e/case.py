@@ -81,8 +81,9 @@ class DesktopTestCase(unittest.TestCase):
         try:
             self._portal = PortalServer(port, **options).start()
         except OSError as error:
-            self.fail(f"cannot serve the portal on 127.0.0.1:{port} ({error}): is another "
-                      "end-to-end run, a benchmark or 'make run' using it?")
+            self.fail(f"cannot serve the portal on 127.0.0.1:{port} ({error}): run the test "
+                      "in a network namespace of its own (scripts/private-network), as CTest "
+                      "does")
         self.addCleanup(self._portal.stop)
         return self._portal
 
