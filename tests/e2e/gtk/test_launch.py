@@ -5,15 +5,13 @@ settings file's bytes after each step. Under openbox, whose Alt+F4 is the
 dialog's close box."""
 
 import os
-import shutil
-import subprocess
 import unittest
-from pathlib import Path
 
 from e2e import wait, x11
 from e2e.program import install_client
 from e2e.varnelo import (APPLICATION_TITLE, LAUNCH_BUTTON, LOCATION_DIALOG_TITLE,
                          VarneloTestCase, centre)
+from e2e.wine import WINE, WinePrefix, machine_wine_arch
 
 
 def settings(path):
@@ -25,8 +23,18 @@ class Launch(VarneloTestCase):
         super().setUp()
         self.record = self.user.root / "client-started"
         self.start_portal()
-        self.program, self.window = self.start_varnelo(
-            env=self.user.environment(VARNELO_CLIENT_RECORD=self.record))
+        self.program, self.window = self.start_varnelo(env=self.user.environment(
+            VARNELO_CLIENT_RECORD=self.record, PATH=self.path_with_runnable_wine()))
+
+    def path_with_runnable_wine(self):
+        """PATH with a `wine` first that runs the Wine this machine can run:
+        Debian's own always picks the 32-bit one, which some kernels refuse."""
+        folder = self.user.root / "bin"
+        folder.mkdir()
+        wine = folder / "wine"
+        wine.write_text(f'#!/bin/sh\nWINEARCH={machine_wine_arch()} exec "{WINE}" "$@"\n')
+        wine.chmod(0o755)
+        return f"{folder}:{os.environ['PATH']}"
 
     def install_client(self, path):
         return install_client(path, self.fixture("record-start"))
@@ -134,24 +142,23 @@ class Launch(VarneloTestCase):
         self.expect_settings(b"; mine\r\n" + settings(client))
 
     def test_a_windows_client_in_the_wine_prefix_runs_through_wine_in_its_folder(self):
-        windows_client = os.environ.get("VARNELO_WINDOWS_CLIENT")
-        make_prefix = Path(os.environ["VARNELO_SOURCE_DIR"], "scripts/wine-prefix")
-        if not windows_client or not shutil.which("wine") or not make_prefix.exists():
-            self.skipTest("needs wine, scripts/wine-prefix and the Windows stand-in client")
-        subprocess.run([make_prefix, self.user.wine_prefix], check=True,
-                       stdout=subprocess.DEVNULL, timeout=240)
-        self.addCleanup(subprocess.run, ["wineserver", "-k"], env=self.user.environment(),
-                        stderr=subprocess.DEVNULL)
-        client = install_client(self.user.program_files / "VUVIDe2.1" / "DidAzize.exe",
-                                windows_client)
+        arch = machine_wine_arch()
+        windows_client = os.environ.get(f"VARNELO_WINDOWS_CLIENT_{arch.upper()}")
+        if not windows_client:
+            self.skipTest(f"needs the {arch} Windows stand-in client (a MinGW-w64 compiler)")
+        prefix = WinePrefix(self.user.wine_prefix, arch)
+        self.addCleanup(prefix.stop, prefix.environment(self.user.environment()))
+        # A 32-bit program's Program Files: the (x86) one of a 64-bit prefix.
+        program_files = next(name for name in ("Program Files (x86)", "Program Files")
+                             if (prefix.path / "drive_c" / name).is_dir())
+        client = install_client(prefix.path / "drive_c" / program_files / "VUVIDe2.1" /
+                                "DidAzize.exe", windows_client)
 
         self.click_launch()
         wait.until(self.record.exists, 60, "the Windows client to start")
-        self.assertEqual(self.record.read_text().splitlines(),
-                         ["C:\\Program Files\\VUVIDe2.1",
-                          "C:\\Program Files\\VUVIDe2.1\\DidAzize.exe"])
+        folder = f"C:\\{program_files}\\VUVIDe2.1"
+        self.assertEqual(self.record.read_text().splitlines(), [folder, folder + "\\DidAzize.exe"])
         self.expect_settings(settings(client))
-
 
 if __name__ == "__main__":
     unittest.main()

@@ -1,7 +1,10 @@
 """The Windows program under Wine: every test gets a Wine prefix of its own (a
 copy of the machine's template, made by scripts/wine-prefix) inside its
-temporary home, the program runs in it with `wine`, and a small Windows
-helper reads the texts of the boxes the program shows.
+temporary home, of the program's own architecture (a 32-bit prefix for the
+shipped 32-bit build, a 64-bit one for the 64-bit build that machines without
+32-bit support test); the program runs in it with that architecture's Wine
+loader (scripts/wine-loader), and a small Windows helper reads the texts of
+the boxes the program shows.
 
 Wine shows the Linux root as drive Z:, so a Linux path is also a Windows one."""
 
@@ -13,6 +16,7 @@ from . import wait
 from .varnelo import VarneloTestCase
 
 SCRIPTS = Path(__file__).resolve().parents[4] / "scripts"
+WINE = str(SCRIPTS / "wine-loader")  # the loader for $WINEARCH
 WINDOW_TEXTS_TIMEOUT = 30
 
 
@@ -21,10 +25,24 @@ def windows_path(path):
     return "Z:" + str(Path(path).resolve()).replace("/", "\\")
 
 
+def machine_wine_arch():
+    """win32 where this machine runs 32-bit code, otherwise win64."""
+    return subprocess.run([SCRIPTS / "wine-arch"], check=True, capture_output=True,
+                          text=True).stdout.strip()
+
+
+def wine_arch_of(program):
+    """win32 or win64: what the Windows program `program` needs."""
+    return subprocess.run([SCRIPTS / "wine-arch", program], check=True, capture_output=True,
+                          text=True).stdout.strip()
+
+
 class WinePrefix:
-    def __init__(self, path):
+    def __init__(self, path, arch):
         self.path = Path(path)
-        subprocess.run([SCRIPTS / "wine-prefix", self.path], check=True, stdout=subprocess.DEVNULL)
+        self.arch = arch
+        subprocess.run([SCRIPTS / "wine-prefix", "--arch", arch, self.path], check=True,
+                       stdout=subprocess.DEVNULL)
 
     @property
     def windows_folder(self):
@@ -32,7 +50,8 @@ class WinePrefix:
 
     @property
     def program_files(self):
-        """C:\\Program Files (a 32-bit prefix has only this one)."""
+        """C:\\Program Files: the only one of a 32-bit prefix, and what a 64-bit
+        program sees in a 64-bit prefix."""
         return self.path / "drive_c" / "Program Files"
 
     @property
@@ -42,7 +61,7 @@ class WinePrefix:
 
     def environment(self, base):
         env = dict(base)
-        env.update({"WINEPREFIX": str(self.path), "WINEARCH": "win32",
+        env.update({"WINEPREFIX": str(self.path), "WINEARCH": self.arch,
                     "LC_ALL": "zh_CN.UTF-8",  # ANSI code page 936
                     "WINEDEBUG": "-all"})
         env.pop("WINEDLLOVERRIDES", None)
@@ -51,7 +70,7 @@ class WinePrefix:
     def start_session(self, env):
         """Starts the prefix's own processes (server, desktop, services), so a
         program started afterwards finds them running."""
-        subprocess.run(["wine", "rundll32.exe", "user32.dll,GetDesktopWindow"], env=env,
+        subprocess.run([WINE, "rundll32.exe", "user32.dll,GetDesktopWindow"], env=env,
                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL, start_new_session=True, timeout=60)
 
@@ -92,7 +111,7 @@ class WineTestCase(VarneloTestCase):
 
     def setUp(self):
         super().setUp()
-        self.prefix = WinePrefix(self.user.wine_prefix)
+        self.prefix = WinePrefix(self.user.wine_prefix, wine_arch_of(self.program_path()))
         # The client stand-in learns from its environment, which it has from
         # the program, where to write down how it was started.
         self.env = self.prefix.environment(self.user.environment(
@@ -101,7 +120,7 @@ class WineTestCase(VarneloTestCase):
         self.prefix.start_session(self.env)
 
     def start(self, argv=None, env=None, label="varnelo"):
-        argv = argv or ["wine", self.program_path()]
+        argv = argv or [WINE, self.program_path()]
         return super().start(argv, env or self.env, label)
 
     # ---- The trading client stand-in ---------------------------------------------
@@ -125,7 +144,7 @@ class WineTestCase(VarneloTestCase):
 
     def boxes(self):
         """Every visible top-level window of the prefix, with its texts."""
-        done = subprocess.run(["wine", os.environ["VARNELO_WINDOW_TEXTS"]], env=self.env,
+        done = subprocess.run([WINE, os.environ["VARNELO_WINDOW_TEXTS"]], env=self.env,
                               capture_output=True, timeout=WINDOW_TEXTS_TIMEOUT)
         if done.returncode != 0:
             raise RuntimeError(f"reading the window texts failed ({done.returncode})")
