@@ -1,19 +1,21 @@
 # The project's commands. `make test` is what CI runs.
 #   make run          the Linux program with the demo portal (installs what it needs)
-#   make test         build and test every face: headless, linux, windows
+#   make test         build and test every face: headless, linux, windows (its
+#                     64-bit build too, where this machine runs no 32-bit code)
 #   make windows      build build/windows/Varnelo.exe
-#   make run-windows  Varnelo.exe under Wine on the current display
+#   make run-windows  Varnelo.exe under Wine on the current display (64-bit where
+#                     this machine runs no 32-bit code)
 #   make bench        benchmarks (figures, not pass/fail)
 PRESETS ?= headless linux windows
 JOBS ?= $(shell nproc)
 
-.PHONY: setup run test windows linux headless run-windows bench format resources clean
+.PHONY: setup run test windows windows64 linux headless run-windows bench format resources clean
 
 setup:
 	@scripts/setup
 
 # One face: configure and build its preset.
-headless linux windows: setup
+headless linux windows windows64: setup
 	@cmake --preset $@ >/dev/null
 	@cmake --build --preset $@ -j $(JOBS)
 
@@ -23,7 +25,8 @@ test: setup
 run: linux
 	@scripts/run-linux
 
-run-windows: windows
+# The shipped 32-bit program, or its 64-bit build where no 32-bit code runs.
+run-windows: setup
 	@scripts/run-windows
 
 bench: linux windows
