@@ -12,8 +12,8 @@ from pathlib import Path
 
 from e2e import wait, x11
 from e2e.program import install_client
-from e2e.varnelo import (APPLICATION_TITLE, LAUNCH_BUTTON, LOCATION_DIALOG_TITLE,
-                         VarneloTestCase, centre)
+from e2e.varnelo import (APPLICATION_TITLE, DOUBLE_CLICK_TIME, LAUNCH_BUTTON,
+                         LOCATION_DIALOG_TITLE, VarneloTestCase, centre)
 
 
 def settings(path):
@@ -24,9 +24,11 @@ class Launch(VarneloTestCase):
     def setUp(self):
         super().setUp()
         self.record = self.user.root / "client-started"
+        self.starts = self.user.root / "client-starts"  # a file per start
+        self.starts.mkdir()
         self.start_portal()
-        self.program, self.window = self.start_varnelo(
-            env=self.user.environment(VARNELO_CLIENT_RECORD=self.record))
+        self.program, self.window = self.start_varnelo(env=self.user.environment(
+            VARNELO_CLIENT_RECORD=self.record, VARNELO_CLIENT_STARTS=self.starts))
 
     def install_client(self, path):
         return install_client(path, self.fixture("record-start"))
@@ -132,6 +134,20 @@ class Launch(VarneloTestCase):
         self.click_launch()
         self.expect_started(client)
         self.expect_settings(b"; mine\r\n" + settings(client))
+
+    def test_a_double_click_starts_the_client_once_and_clicks_further_apart_each_time(self):
+        client = self.install_client(self.user.program_files / "VUVIDe2.1" / "DidAzize.exe")
+
+        # The second press of a double-click is no click of its own.
+        self.click_at(self.window, centre(LAUNCH_BUTTON), repeat=2)
+        self.expect_client_starts(self.starts, 1)
+        self.expect_started(client)
+        self.screenshot("after-double-click")
+
+        # Two clicks further apart than the double-click time are two clicks.
+        self.click_at(self.window, centre(LAUNCH_BUTTON), repeat=2, delay=2 * DOUBLE_CLICK_TIME)
+        self.expect_client_starts(self.starts, 3)
+        self.expect_settings(settings(client))
 
     def test_a_windows_client_in_the_wine_prefix_runs_through_wine_in_its_folder(self):
         windows_client = os.environ.get("VARNELO_WINDOWS_CLIENT")
