@@ -23,9 +23,10 @@ inline constexpr int DoubleClickHeight = 4;
 
 class DoubleClickRule {
 public:
-  // A press (WM_xBUTTONDOWN with its window, time and screen point) becomes
-  // WM_xBUTTONDBLCLK when it completes a double-click. Other messages pass
-  // unchanged and leave the sequence as it is.
+  // A press (WM_xBUTTONDOWN with its window, time in milliseconds and point,
+  // on the screen or in the window: only presses in one window are compared)
+  // becomes WM_xBUTTONDBLCLK when it completes a double-click. Other messages
+  // pass unchanged and leave the sequence as it is.
   void Apply(MSG& message);
 
   // Forgets a window that goes away, so that a new window at its address
