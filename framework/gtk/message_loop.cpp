@@ -1,4 +1,5 @@
 #include "message_loop.h"
+#include "double_click.h"
 #include "messages.h"
 #include "mouse_messages.h"
 #include "vcl/forms.h"
@@ -111,17 +112,16 @@ std::optional<MSG> MessageFor(GdkEvent* event, HWND target) {
     msg.lParam = event->type == GDK_KEY_PRESS ? 1 : static_cast<LPARAM>(0xC0000001u);
     return msg;
   }
-  if (event->type != GDK_BUTTON_PRESS && event->type != GDK_2BUTTON_PRESS &&
-      event->type != GDK_BUTTON_RELEASE) {
-    return std::nullopt;
-  }
-  auto message = MouseMessageFor(event->type, event->button.button);
+  auto message = MouseMessageFor(event->type, ButtonOf(event));
   if (!message) {
     return std::nullopt;
   }
   msg.message = *message;
   msg.wParam = MouseKeyFlags(event->button.state, *message, event->button.button);
   msg.lParam = PointParam(static_cast<int>(event->button.x), static_cast<int>(event->button.y));
+  // The model decides which press is a double-click, with Windows' time and
+  // distance rather than GDK's own settings.
+  TheDoubleClickRule().Apply(msg);
   return msg;
 }
 
@@ -164,9 +164,10 @@ void OnEvent(GdkEvent* event, gpointer) {
   bool tracked = button >= 1 && button < swallowedButtons.size();
   std::optional<MSG> msg = MessageFor(event, target);
   if (!msg) {
-    // A triple click has no message of its own: it comes with the third
-    // press, and goes where that press went.
-    if (event->type == GDK_3BUTTON_PRESS && tracked && swallowedButtons[button]) {
+    // GDK's own double and triple clicks have no message: each comes right
+    // after the press that completes it, and goes where that press went.
+    bool multiClick = event->type == GDK_2BUTTON_PRESS || event->type == GDK_3BUTTON_PRESS;
+    if (multiClick && tracked && swallowedButtons[button]) {
       return;
     }
     gtk_main_do_event(event);

@@ -23,8 +23,6 @@ std::optional<UINT> MouseMessageFor(GdkEventType type, guint button) {
     return first;
   case GDK_BUTTON_RELEASE:
     return first + 1;
-  case GDK_2BUTTON_PRESS:
-    return first + 2;
   default:
     return std::nullopt;
   }

@@ -10,10 +10,10 @@
 
 namespace vcl::gtk {
 
-// The mouse message of a button event: a press is WM_xBUTTONDOWN, the press
-// that completes a double click (GDK_2BUTTON_PRESS) WM_xBUTTONDBLCLK, a release
-// WM_xBUTTONUP. Buttons 1, 2, 3 are left, middle, right; other buttons and
-// triple clicks have no message.
+// The mouse message of a button event: a press is WM_xBUTTONDOWN (until the
+// model's double-click rule names it), a release WM_xBUTTONUP. Buttons 1, 2, 3
+// are left, middle, right. Other buttons, and GDK's own double and triple
+// clicks (which follow the press that completes them), have no message.
 std::optional<UINT> MouseMessageFor(GdkEventType type, guint button);
 
 // The lParam of a mouse message: x in the low word, y in the high word.

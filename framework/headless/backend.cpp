@@ -46,8 +46,9 @@ void Dispatch(const MSG& msg) {
   }
   if (control != form) {
     // A native button clicks on the release of a press it took; it and an edit
-    // box take the focus when pressed.
-    if (msg.message == WM_LBUTTONDOWN && control->CanFocus()) {
+    // box take the focus when pressed. Both take a double-click as a press.
+    bool press = msg.message == WM_LBUTTONDOWN || msg.message == WM_LBUTTONDBLCLK;
+    if (press && control->CanFocus()) {
       control->SetFocus();
       pressedButton = dynamic_cast<TBitBtn*>(control);
     } else if (msg.message == WM_LBUTTONUP && control == pressedButton) {

@@ -1,3 +1,4 @@
+#include "double_click.h"
 #include "peers.h"
 
 #include <algorithm>
@@ -54,12 +55,19 @@ World& World::Then(std::function<void()> step) {
 }
 
 void World::Post(HWND window, UINT message, WPARAM wParam, TPoint point) {
-  Queue.push_back(MSG{window, message, wParam, PointParam(point), 0, {point.X, point.Y}});
+  MSG msg{window, message, wParam, PointParam(point), static_cast<DWORD>(now_), {point.X, point.Y}};
+  // As the system's input queue does, before the program sees the press.
+  TheDoubleClickRule().Apply(msg);
+  Queue.push_back(msg);
 }
 
 void World::PostMouse(TForm* form, TPoint point, UINT message) {
   TWinControl* target = WindowAt(form, point);
   Post(HandleForInput(target), message, 0, point);
+}
+
+int World::DoubleClickTime() const {
+  return static_cast<int>(vcl::DoubleClickTime);
 }
 
 void World::PressAt(TForm* form, TPoint point, TMouseButton button) {
@@ -77,14 +85,10 @@ void World::ReleaseAt(TForm* form, TPoint point, TMouseButton button) {
 }
 
 void World::DoubleClickAt(TForm* form, TPoint point, TMouseButton button) {
-  // As Windows reports it: press, release, double-click, release.
-  PressAt(form, point, button);
-  ReleaseAt(form, point, button);
-  UINT message = button == TMouseButton::mbLeft    ? WM_LBUTTONDBLCLK
-                 : button == TMouseButton::mbRight ? WM_RBUTTONDBLCLK
-                                                   : WM_MBUTTONDBLCLK;
-  PostMouse(form, point, message);
-  ReleaseAt(form, point, button);
+  for (int click = 0; click < 2; ++click) {
+    PressAt(form, point, button);
+    ReleaseAt(form, point, button);
+  }
 }
 
 void World::ClickAt(TForm* form, TPoint point) {

@@ -12,6 +12,12 @@
 // The model's window handle: a native window of a windowed control, and the
 // windows below it (a browser's page).
 struct HWND__ {
+  HWND__() = default;
+  HWND__(const HWND__&) = delete;
+  HWND__& operator=(const HWND__&) = delete;
+  // Leaves the double-click sequence: a new window at this address starts afresh.
+  ~HWND__();
+
   HWND__* Parent = nullptr;
   vcl::TWinControl* Control = nullptr;
 };

@@ -9,8 +9,8 @@ import unittest
 
 from e2e import wait, x11
 from e2e.program import install_client
-from e2e.varnelo import (APPLICATION_TITLE, LAUNCH_BUTTON, LOCATION_DIALOG_TITLE,
-                         VarneloTestCase, centre)
+from e2e.varnelo import (APPLICATION_TITLE, DOUBLE_CLICK_TIME, LAUNCH_BUTTON,
+                         LOCATION_DIALOG_TITLE, VarneloTestCase, centre)
 from e2e.wine import WINE, WinePrefix, machine_wine_arch
 
 
@@ -22,9 +22,12 @@ class Launch(VarneloTestCase):
     def setUp(self):
         super().setUp()
         self.record = self.user.root / "client-started"
+        self.starts = self.user.root / "client-starts"  # a file per start
+        self.starts.mkdir()
         self.start_portal()
         self.program, self.window = self.start_varnelo(env=self.user.environment(
-            VARNELO_CLIENT_RECORD=self.record, PATH=self.path_with_runnable_wine()))
+            VARNELO_CLIENT_RECORD=self.record, VARNELO_CLIENT_STARTS=self.starts,
+            PATH=self.path_with_runnable_wine()))
 
     def path_with_runnable_wine(self):
         """PATH with a `wine` first that runs the Wine this machine can run:
@@ -140,6 +143,20 @@ class Launch(VarneloTestCase):
         self.click_launch()
         self.expect_started(client)
         self.expect_settings(b"; mine\r\n" + settings(client))
+
+    def test_a_double_click_starts_the_client_once_and_clicks_further_apart_each_time(self):
+        client = self.install_client(self.user.program_files / "VUVIDe2.1" / "DidAzize.exe")
+
+        # The second press of a double-click is no click of its own.
+        self.click_at(self.window, centre(LAUNCH_BUTTON), repeat=2)
+        self.expect_client_starts(self.starts, 1)
+        self.expect_started(client)
+        self.screenshot("after-double-click")
+
+        # Two clicks further apart than the double-click time are two clicks.
+        self.click_at(self.window, centre(LAUNCH_BUTTON), repeat=2, delay=2 * DOUBLE_CLICK_TIME)
+        self.expect_client_starts(self.starts, 3)
+        self.expect_settings(settings(client))
 
     def test_a_windows_client_in_the_wine_prefix_runs_through_wine_in_its_folder(self):
         arch = machine_wine_arch()

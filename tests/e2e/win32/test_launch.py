@@ -10,7 +10,8 @@ import unittest
 
 from e2e import wait, x11
 from e2e.program import install_client
-from e2e.varnelo import APPLICATION_TITLE, LAUNCH_BUTTON, LOCATION_DIALOG_TITLE, centre
+from e2e.varnelo import (APPLICATION_TITLE, DOUBLE_CLICK_TIME, LAUNCH_BUTTON,
+                         LOCATION_DIALOG_TITLE, centre)
 from e2e.wine import WineTestCase
 
 DEFAULT_FOLDER = "C:\\Program Files\\VUVIDe2.1"
@@ -41,7 +42,13 @@ class Launch(WineTestCase):
         return path.read_bytes() if path.exists() else None
 
     def launch(self):
-        """Starts the program and clicks its launch button, once the window
+        """Starts the program and clicks its launch button once it is ready."""
+        program, window = self.start_ready()
+        self.click_at(window, centre(LAUNCH_BUTTON))
+        return program
+
+    def start_ready(self):
+        """Starts the program; returns it and its main window once the window
         stays in its place and the animation turns (the message loop runs):
         under openbox Wine may still move a just-mapped window, and a click
         aimed at its first position misses the button."""
@@ -51,8 +58,7 @@ class Launch(WineTestCase):
         first = self.screenshot("after-start")
         self.wait_for_screen(lambda shot: shot.difference(first, area),
                              "the animation to turn", "before-launch", timeout=10)
-        self.click_at(window, centre(LAUNCH_BUTTON))
-        return program
+        return program, window
 
     @staticmethod
     def settled(window):
@@ -134,6 +140,25 @@ class Launch(WineTestCase):
         self.assertIn(NOT_FOUND, texts)
         self.assertIsNone(self.stored())
         self.assertFalse(self.client_record().exists())
+        self.assertTrue(program.running())
+
+    # ---- Double-clicks -----------------------------------------------------------------
+
+    def test_a_double_click_starts_the_client_once_and_clicks_further_apart_each_time(self):
+        self.install_client_at(DEFAULT_CLIENT)
+        program, window = self.start_ready()
+
+        # The window class takes double-clicks: the second press comes as
+        # WM_LBUTTONDBLCLK, and a picture's click event fires for single clicks.
+        self.click_at(window, centre(LAUNCH_BUTTON), repeat=2)
+        # A client starts slowly under Wine: a second one would take as long.
+        self.expect_client_starts(self.client_starts(), 1, timeout=30, settle=5)
+        self.assert_client_started_from(DEFAULT_CLIENT)
+
+        # Two clicks further apart than the double-click time are two clicks.
+        self.click_at(window, centre(LAUNCH_BUTTON), repeat=2, delay=2 * DOUBLE_CLICK_TIME)
+        self.expect_client_starts(self.client_starts(), 3, timeout=30, settle=5)
+        self.assertEqual(self.stored(), settings(DEFAULT_CLIENT))
         self.assertTrue(program.running())
 
     # ---- A settings file that cannot be written -------------------------------------------

@@ -1,5 +1,6 @@
 // The launch button: where the trading client is found, how it is started and
 // what is remembered in option.ini.
+#include "adopted_clients.h"
 #include "app_fixture.h"
 #include "vcl/os/codepage.h"
 
@@ -16,9 +17,11 @@ protected:
     ShowMainForm();
   }
 
-  // Clicks the launch button; `answer` plays the user in the location dialog
-  // if it opens.
+  // Clicks the launch button, longer after any click before than the
+  // double-click time; `answer` plays the user in the location dialog if it
+  // opens.
   void ClickLaunch(std::function<void(TForm2*)> answer = nullptr) {
+    world.AdvanceTime(world.DoubleClickTime());
     dialogPrefill.reset();
     world.Then([this, answer] {
       auto* dialog = dynamic_cast<TForm2*>(world.ActiveForm());
@@ -90,6 +93,45 @@ TEST_F(Launcher, WithNoSettingsFileTheDefaultLocationIsStoredAsTheOnlyEntry) {
   ClickLaunch();
   EXPECT_FALSE(dialogOpened);
   ExpectStartedFrom(DefaultClient());
+}
+
+// As on Windows, the second press of a double-click is no click of its own.
+TEST_F(Launcher, ADoubleClickStartsTheClientOnce) {
+  InstallClient(DefaultClient());
+  AdoptedClients clients;
+  TRect button = Form1->Image3->ClientRectInForm();
+  world.DoubleClickAt(Form1, {button.Left + 100, button.Top + 17});
+  world.Pump();
+
+  EXPECT_EQ(clients.WaitForAll(), 1);
+  ExpectStartedFrom(DefaultClient());
+  EXPECT_EQ(ReadFile(SettingsFile()), Settings(DefaultClient().string()));
+}
+
+TEST_F(Launcher, ClicksFurtherApartThanTheDoubleClickTimeStartTheClientEachTime) {
+  InstallClient(DefaultClient());
+  const int doubleClickTime = world.DoubleClickTime();
+  struct Case {
+    const char* what;
+    int gap;
+    int starts;
+  } cases[] = {
+      {"second click just inside the double-click time", doubleClickTime - 1, 1},
+      {"second click at the double-click time", doubleClickTime, 2},
+      {"clicks two seconds apart", 2000, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AdoptedClients clients;
+    world.AdvanceTime(doubleClickTime); // apart from the case before
+    world.Click(Form1->Image3);
+    world.AdvanceTime(c.gap);
+    world.Click(Form1->Image3);
+    world.Pump();
+    EXPECT_EQ(clients.WaitForAll(), c.starts);
+    ExpectStartedFrom(DefaultClient());
+    std::filesystem::remove(temp_ / "client-started");
+  }
 }
 
 TEST_F(Launcher, TheDialogOpensWithWhatWasStoredEvenWhenItLedNowhere) {

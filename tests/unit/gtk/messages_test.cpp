@@ -7,17 +7,15 @@ namespace {
 
 using vcl::gtk::MouseMessageFor;
 
-TEST(MouseMessages, EachButtonPressReleaseAndDoubleClick) {
+TEST(MouseMessages, EachButtonPressAndRelease) {
   const struct {
     GdkEventType type;
     guint button;
     UINT message;
   } cases[] = {
-      {GDK_BUTTON_PRESS, 1, WM_LBUTTONDOWN},    {GDK_BUTTON_RELEASE, 1, WM_LBUTTONUP},
-      {GDK_2BUTTON_PRESS, 1, WM_LBUTTONDBLCLK}, {GDK_BUTTON_PRESS, 2, WM_MBUTTONDOWN},
-      {GDK_BUTTON_RELEASE, 2, WM_MBUTTONUP},    {GDK_2BUTTON_PRESS, 2, WM_MBUTTONDBLCLK},
-      {GDK_BUTTON_PRESS, 3, WM_RBUTTONDOWN},    {GDK_BUTTON_RELEASE, 3, WM_RBUTTONUP},
-      {GDK_2BUTTON_PRESS, 3, WM_RBUTTONDBLCLK},
+      {GDK_BUTTON_PRESS, 1, WM_LBUTTONDOWN}, {GDK_BUTTON_RELEASE, 1, WM_LBUTTONUP},
+      {GDK_BUTTON_PRESS, 2, WM_MBUTTONDOWN}, {GDK_BUTTON_RELEASE, 2, WM_MBUTTONUP},
+      {GDK_BUTTON_PRESS, 3, WM_RBUTTONDOWN}, {GDK_BUTTON_RELEASE, 3, WM_RBUTTONUP},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(MouseMessageFor(c.type, c.button), c.message)
@@ -25,7 +23,11 @@ TEST(MouseMessages, EachButtonPressReleaseAndDoubleClick) {
   }
 }
 
-TEST(MouseMessages, TripleClicksAndOtherButtonsHaveNone) {
+// Which press is a double-click is the model's decision, not GDK's: GDK's own
+// double and triple clicks carry no message.
+TEST(MouseMessages, GdksOwnMultipleClicksAndOtherButtonsHaveNone) {
+  EXPECT_FALSE(MouseMessageFor(GDK_2BUTTON_PRESS, 1));
+  EXPECT_FALSE(MouseMessageFor(GDK_2BUTTON_PRESS, 3));
   EXPECT_FALSE(MouseMessageFor(GDK_3BUTTON_PRESS, 3));
   EXPECT_FALSE(MouseMessageFor(GDK_BUTTON_PRESS, 8)); // a side button
   EXPECT_FALSE(MouseMessageFor(GDK_MOTION_NOTIFY, 1));

@@ -67,9 +67,12 @@ TEST(MessageLoop, ShowsAnExceptionFromAHandlerAndGoesOn) {
     throw Exception(L"broken");
   };
   World& world = World::Get();
-  world.Then([&] { world.Click(form->Front); }).Then([&] { world.Click(form->Front); }).Then([&] {
-    world.PressCloseBox(form);
-  });
+  world.Then([&] { world.Click(form->Front); })
+      .Then([&] {
+        world.AdvanceTime(world.DoubleClickTime()); // a click of its own, not a double-click
+        world.Click(form->Front);
+      })
+      .Then([&] { world.PressCloseBox(form); });
   Application->Run();
 
   EXPECT_EQ(clicks, 2);

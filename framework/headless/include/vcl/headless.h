@@ -54,9 +54,13 @@ public:
   World& Then(std::function<void()> step);
   bool Stalled() const { return stalled_; }
 
-  // Input, queued as messages for the window under the point.
+  // Input, queued as messages for the window under the point, stamped with
+  // the world's clock. As on Windows, a press that follows another within the
+  // double-click time and rectangle comes as a double-click (WM_xBUTTONDBLCLK);
+  // let the clock run on between presses that are meant to stay apart.
   void PressAt(TForm* form, TPoint point, TMouseButton button = TMouseButton::mbLeft);
   void ReleaseAt(TForm* form, TPoint point, TMouseButton button = TMouseButton::mbLeft);
+  // Two clicks at once: press, release, press (the double-click), release.
   void DoubleClickAt(TForm* form, TPoint point, TMouseButton button = TMouseButton::mbLeft);
   void ClickAt(TForm* form, TPoint point);
   void Click(TControl* control);
@@ -73,6 +77,8 @@ public:
   // Moves the clock on, firing the timers that fall due.
   void AdvanceTime(int milliseconds);
   int Now() const { return now_; }
+  // The time within which a second press makes a double-click, in milliseconds.
+  int DoubleClickTime() const;
   // The answer for the next file-open dialog: a path, or nothing to cancel.
   void AnswerFileDialog(std::optional<String> answer);
 

@@ -2,7 +2,9 @@
 main window's layout in window coordinates, its colours and texts, and the
 steps every test repeats (start it, find its window, wait for its page)."""
 
-from . import x11
+from pathlib import Path
+
+from . import wait, x11
 from .case import DesktopTestCase
 from .portal import PAGE_COLOUR
 from .screen import colour
@@ -20,6 +22,10 @@ MINIMIZE_BUTTON = Rect(904, 0, 35, 35)
 CLOSE_BUTTON = Rect(946, 0, 35, 35)
 ANIMATION = Rect(381, 330, 220, 38)  # centred in the window
 PAGE = Rect(1, 35, 980, 663)  # where the page shows once it has loaded
+
+# A second press within this many milliseconds of the first is a double-click
+# (Windows' default, which the program follows on every face).
+DOUBLE_CLICK_TIME = 500
 
 WHITE = (255, 255, 255)
 FRAME = colour("#663300")  # the window's colour around the page
@@ -59,5 +65,16 @@ class VarneloTestCase(DesktopTestCase):
 
         return self.wait_for_screen(shown, "the page under the title bar", "page-shown", timeout)
 
-    def click_at(self, window, point, button="left", repeat=1):
-        x11.click(*self.on_screen(window, point), button=button, repeat=repeat)
+    def click_at(self, window, point, button="left", repeat=1, delay=60):
+        x11.click(*self.on_screen(window, point), button=button, repeat=repeat, delay=delay)
+
+    def expect_client_starts(self, folder, count, timeout=10, settle=1):
+        """The client stand-in, which leaves a file in `folder` each time it
+        starts, comes to have started `count` times, and no more starts follow
+        within `settle` seconds."""
+        def started():
+            return len(list(Path(folder).iterdir()))
+
+        wait.until(lambda: started() >= count, timeout, f"the client to start {count} times")
+        self.assertTrue(wait.holds_for(lambda: started() == count, settle),
+                        f"the client started {started()} times, not {count}")

@@ -114,8 +114,10 @@ class WineTestCase(VarneloTestCase):
         self.prefix = WinePrefix(self.user.wine_prefix, wine_arch_of(self.program_path()))
         # The client stand-in learns from its environment, which it has from
         # the program, where to write down how it was started.
+        self.client_starts().mkdir()
         self.env = self.prefix.environment(self.user.environment(
-            VARNELO_CLIENT_RECORD=windows_path(self.client_record())))
+            VARNELO_CLIENT_RECORD=windows_path(self.client_record()),
+            VARNELO_CLIENT_STARTS=windows_path(self.client_starts())))
         self.addCleanup(self.prefix.stop, self.env)
         self.prefix.start_session(self.env)
 
@@ -131,6 +133,10 @@ class WineTestCase(VarneloTestCase):
 
     def client_record(self):
         return self.user.root / "client-record.txt"
+
+    def client_starts(self):
+        """The folder where the client leaves a file each time it starts."""
+        return self.user.root / "client-starts"
 
     def wait_for_client(self, timeout=30):
         """(working directory, command line) once the client has run."""

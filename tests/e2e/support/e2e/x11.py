@@ -137,9 +137,11 @@ def move_mouse(x, y):
     xdotool("mousemove", x, y)
 
 
-def click(x, y, button="left", repeat=1):
-    """Moves the pointer to (x, y) and clicks there; repeat=2 is a double-click."""
-    xdotool("mousemove", x, y, "click", "--repeat", repeat, "--delay", 60, BUTTONS[button])
+def click(x, y, button="left", repeat=1, delay=60):
+    """Moves the pointer to (x, y) and clicks there `repeat` times, `delay` ms
+    between one click's release and the next press; repeat=2 with the short
+    default delay is a double-click."""
+    xdotool("mousemove", x, y, "click", "--repeat", repeat, "--delay", delay, BUTTONS[button])
 
 
 def press(x, y, button="left"):
