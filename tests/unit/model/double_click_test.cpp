@@ -160,16 +160,7 @@ TEST(ProgramDoubleClicks, ADestroyedWindowLeavesTheProgramsSequence) {
   EXPECT_EQ(again.message, WM_LBUTTONDOWN);
 }
 
-class FormDoubleClicks : public ::testing::Test {
-protected:
-  void SetUp() override {
-    Application->CreateForm(form);
-    form->Show();
-    form->Events.clear();
-  }
-  TTestForm* form = nullptr;
-  World& world = World::Get();
-};
+class FormDoubleClicks : public ShownTestForm {};
 
 TEST_F(FormDoubleClicks, APictureDoubleClickedIsClickedOnce) {
   world.DoubleClickAt(form, {160, 10});

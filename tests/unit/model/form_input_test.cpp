@@ -9,16 +9,7 @@ using vcl::headless::World;
 
 namespace {
 
-class FormInput : public ::testing::Test {
-protected:
-  void SetUp() override {
-    Application->CreateForm(form);
-    form->Show();
-    form->Events.clear();
-  }
-  TTestForm* form = nullptr;
-  World& world = World::Get();
-};
+class FormInput : public ShownTestForm {};
 
 TEST_F(FormInput, TheLaterPictureTakesThePressWindowedControlsLieAboveAll) {
   struct Case {

@@ -5,6 +5,8 @@
 #include "vcl/headless.h"
 #include "vcl/vcl.h"
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
@@ -40,4 +42,16 @@ public:
     action = CloseAction;
   }
   vcl::TCloseAction CloseAction = vcl::TCloseAction::caHide;
+};
+
+// A fixture with the test form shown and its record empty.
+class ShownTestForm : public ::testing::Test {
+protected:
+  void SetUp() override {
+    vcl::Application->CreateForm(form);
+    form->Show();
+    form->Events.clear();
+  }
+  TTestForm* form = nullptr;
+  vcl::headless::World& world = vcl::headless::World::Get();
 };
