@@ -4,10 +4,10 @@
 // another executable file runs directly, and anything else opens with the
 // desktop's default application (xdg-open). No command shell is involved.
 // Like the Windows shell, a failure is also told to the user in a box of its
-// own (shell_failure.h) before the call returns its failure code.
+// own (vcl/os/shell_failure.h) before the call returns its failure code.
 #include "detached_process.h"
 #include "last_error.h"
-#include "shell_failure.h"
+#include "shell_failure_report.h"
 #include "unique_fd.h"
 #include "vcl/os/errors.h"
 

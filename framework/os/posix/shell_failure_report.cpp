@@ -1,6 +1,6 @@
 // The shell's box when it cannot start a file: the texts, and the notifier
 // the GUI backend installs to show them.
-#include "shell_failure.h"
+#include "shell_failure_report.h"
 
 #include "vcl/os/shell_failure.h"
 #include "vcl/sysutils.h"
