@@ -102,6 +102,7 @@ std::optional<std::string> SharedTemporaryDirectory() {
   return PrivateDirectory(parent + "/varnelo-" + std::to_string(geteuid()));
 }
 
+// The user's cache folder, made (owner-only) with its missing parents.
 std::optional<std::string> CacheDirectory() {
   std::string cache;
   if (const char* configured = std::getenv("XDG_CACHE_HOME"); IsAbsolute(configured))
@@ -110,6 +111,9 @@ std::optional<std::string> CacheDirectory() {
     cache = home + "/.cache";
   else
     return std::nullopt;
+  for (std::size_t slash = cache.find('/', 1); slash != std::string::npos;
+       slash = cache.find('/', slash + 1))
+    mkdir(cache.substr(0, slash).c_str(), 0700); // an existing one is fine; the last says
   if (mkdir(cache.c_str(), 0700) != 0 && errno != EEXIST)
     return std::nullopt;
   return PrivateDirectory(cache + "/varnelo");

@@ -215,6 +215,15 @@ TEST_F(SingleInstance, UnsafeTemporaryFolderIsPassedOverForTheCacheFolder) {
     fs::remove_all(FallbackDir());
   }
   EXPECT_EQ(fs::status(cacheHome.Path() / "varnelo").permissions(), fs::perms::owner_all);
+
+  // A cache folder that does not exist yet is made, with its parents.
+  fs::create_directory(FallbackDir());
+  fs::permissions(FallbackDir(), fs::perms::all);
+  ScopedEnv newCache("XDG_CACHE_HOME", (cacheHome / "not/yet").string());
+  HANDLE marker = CreateMutexA(nullptr, FALSE, "hzd");
+  EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
+  EXPECT_TRUE(fs::is_regular_file(cacheHome / "not/yet/varnelo" / CacheLockFileName()));
+  EXPECT_TRUE(CloseHandle(marker));
 }
 
 // With nowhere to keep the lock, the call fails with an error that does not
@@ -299,8 +308,11 @@ protected:
                     fs::perm_options::replace);
   }
 
+  // Hands `path` to `owner` (what we make is ours already).
   void Give(const fs::path& path, uid_t owner) const {
-    ASSERT_EQ(lchown(path.c_str(), owner, owner), 0) << path;
+    if (owner != geteuid()) {
+      ASSERT_EQ(lchown(path.c_str(), owner, owner), 0) << path;
+    }
   }
   void Give(const fs::path& path) const { Give(path, user); }
 
