@@ -6,11 +6,21 @@ using namespace vcl;
 
 HANDLE InstanceMutex = nullptr;
 
+namespace {
+
+// Another copy holds the marker. A copy started with other rights (an
+// elevated one) holds it too, though this one may not open it.
+bool AnotherCopyRuns(DWORD error) {
+  return error == ERROR_ALREADY_EXISTS || error == ERROR_ACCESS_DENIED;
+}
+
+} // namespace
+
 int VarneloMain() {
   Application->Title = L"Varnelo";
 
   InstanceMutex = CreateMutexA(nullptr, FALSE, "hzd");
-  if (GetLastError() == ERROR_ALREADY_EXISTS) {
+  if (AnotherCopyRuns(GetLastError())) {
     CloseHandle(InstanceMutex);
     ShowMessage(L"程序已启动.");
     return 0;

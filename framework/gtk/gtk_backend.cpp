@@ -6,6 +6,7 @@
 #include "peers.h"
 #include "screen.h"
 #include "timers.h"
+#include "vcl/os/shell_failure.h"
 
 #include <gtk/gtk.h>
 
@@ -30,6 +31,10 @@ public:
       std::exit(1);
     }
     InstallEventHandler();
+    // The shell's own box when it cannot start a file.
+    os::SetShellFailureNotifier([](const os::ShellFailureNotice& notice) {
+      RunMessageBox(notice.Caption, notice.Text, backend::MessageBoxKind::Error);
+    });
   }
 
   std::unique_ptr<backend::FormPeer> CreateFormPeer(TForm& form) override {

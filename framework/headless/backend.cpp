@@ -2,6 +2,7 @@
 // world standing in for the display, the user and the clock.
 #include "mouse_messages.h"
 #include "peers.h"
+#include "vcl/os/shell_failure.h"
 
 #include <algorithm>
 #include <cmath>
@@ -62,6 +63,13 @@ void Dispatch(const MSG& msg) {
 
 class HeadlessBackend : public backend::Backend {
 public:
+  HeadlessBackend() {
+    // The shell's own box when it cannot start a file, seen as any other box.
+    os::SetShellFailureNotifier([](const os::ShellFailureNotice& notice) {
+      World::Get().RecordMessageBox({notice.Caption, notice.Text, true});
+    });
+  }
+
   std::unique_ptr<backend::FormPeer> CreateFormPeer(TForm& form) override {
     return std::make_unique<FormPeer>(form);
   }

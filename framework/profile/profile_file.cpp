@@ -1,10 +1,15 @@
 #include "profile_file.h"
 
 #include <cerrno>
+#include <ctime>
+#include <memory>
+#include <random>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -48,16 +53,48 @@ private:
   int fd_;
 };
 
-// A temporary file that is removed unless it was renamed into place.
+// Temporary files are named ".<target's name>.XXXXXX", the X's six letters
+// or digits drawn at random.
+constexpr std::string_view TempNameLetters =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr std::size_t TempNameRandomLength = 6;
+
+std::string TempNamePrefix(const fs::path& target) {
+  return "." + target.filename().string() + ".";
+}
+
+bool IsTempNameOf(std::string_view name, const std::string& prefix) {
+  return name.size() == prefix.size() + TempNameRandomLength && name.starts_with(prefix) &&
+         name.substr(prefix.size()).find_first_not_of(TempNameLetters) == std::string_view::npos;
+}
+
+// Names need not be secret (the file is made with O_EXCL, and a clash only
+// means another try), only unlikely to be taken.
+std::string RandomLetters() {
+  thread_local std::mt19937 random{std::random_device{}()};
+  std::uniform_int_distribution<std::size_t> pick(0, TempNameLetters.size() - 1);
+  std::string letters;
+  for (std::size_t i = 0; i < TempNameRandomLength; ++i)
+    letters += TempNameLetters[pick(random)];
+  return letters;
+}
+
+// A temporary file that is removed unless it was renamed into place. A new
+// file gets the mode any program's new file gets: 0666 less the umask (or
+// what the folder's default ACL says).
 class TempFile {
 public:
   explicit TempFile(const fs::path& target) {
-    std::string name =
-        (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
-    fd_ = UniqueFd(::mkostemp(name.data(), O_CLOEXEC));
+    const std::string prefix = (target.parent_path() / TempNamePrefix(target)).string();
+    constexpr int Attempts = 100;
+    for (int attempt = 0; attempt < Attempts && !fd_; ++attempt) {
+      path_ = prefix + RandomLetters();
+      fd_ = UniqueFd(::open(path_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666));
+      if (!fd_ && errno != EEXIST)
+        break;
+    }
     if (!fd_)
       ThrowErrno("cannot create a temporary file next to", target);
-    path_ = name;
   }
   ~TempFile() {
     if (!renamed_)
@@ -118,6 +155,25 @@ void SyncFolder(const fs::path& folder) {
     ThrowErrno("cannot flush folder", folder);
 }
 
+// Removes the temporary files that writers of `target` killed mid-write left
+// behind; one written to within the last minute may belong to a writer at work.
+void RemoveLeftoverTempFiles(const fs::path& target, const fs::path& folder) {
+  const std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(folder.c_str()), ::closedir);
+  if (!listing)
+    return;
+  const std::string prefix = TempNamePrefix(target);
+  constexpr ::time_t LeftoverAge = 60;
+  const ::time_t writtenBefore = ::time(nullptr) - LeftoverAge;
+  while (const dirent* entry = ::readdir(listing.get())) {
+    if (!IsTempNameOf(entry->d_name, prefix))
+      continue;
+    struct stat st {};
+    if (::fstatat(::dirfd(listing.get()), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(st.st_mode) && st.st_mtime < writtenBefore)
+      (void)::unlinkat(::dirfd(listing.get()), entry->d_name, 0);
+  }
+}
+
 // The file a write really goes to: the target of a symbolic link.
 fs::path ResolveTarget(const fs::path& path) {
   struct stat st {};
@@ -175,7 +231,6 @@ void WriteFileAtomically(const fs::path& path, std::span<const std::uint8_t> byt
   if (HasNoWriteBit(folderStat.st_mode))
     ThrowError(EACCES, "folder is read-only:", folder);
 
-  mode_t mode = 0644;
   struct stat old {};
   const bool exists = ::stat(target.c_str(), &old) == 0;
   if (!exists && errno != ENOENT)
@@ -185,17 +240,19 @@ void WriteFileAtomically(const fs::path& path, std::span<const std::uint8_t> byt
       ThrowError(S_ISDIR(old.st_mode) ? EISDIR : EINVAL, "not a regular file:", target);
     if (HasNoWriteBit(old.st_mode))
       ThrowError(EACCES, "file is read-only:", target);
-    mode = old.st_mode & 07777;
   }
 
+  RemoveLeftoverTempFiles(target, folder);
   TempFile temp(target);
   const int fd = temp.fd().get();
-  // Keep the owner when an administrator edits a user's file; an ordinary
-  // user cannot give files away and keeps the file as theirs anyway.
-  if (exists && (old.st_uid != ::geteuid() || old.st_gid != ::getegid()))
-    (void)::fchown(fd, old.st_uid, old.st_gid);
-  if (::fchmod(fd, mode) != 0)
-    ThrowErrno("cannot set the mode of a temporary file for", target);
+  if (exists) {
+    // Keep the owner when an administrator edits a user's file; an ordinary
+    // user cannot give files away and keeps the file as theirs anyway.
+    if (old.st_uid != ::geteuid() || old.st_gid != ::getegid())
+      (void)::fchown(fd, old.st_uid, old.st_gid);
+    if (::fchmod(fd, old.st_mode & 07777) != 0)
+      ThrowErrno("cannot set the mode of a temporary file for", target);
+  }
   WriteAll(fd, bytes, target);
   if (::fsync(fd) != 0)
     ThrowErrno("cannot flush", target);

@@ -325,10 +325,13 @@ std::vector<std::uint8_t> WriteValue(std::span<const std::uint8_t> file, std::ws
     out.insert(out.end(), file.begin() + byteBegin, file.begin() + byteEnd);
   };
   const auto text = [&](std::wstring_view s) { units.AppendText(out, s); };
-  // New text must start on a unit boundary, even after a dangling byte.
+  // New text must start on a unit boundary, even after a dangling byte. The
+  // byte is completed into a lone high surrogate (D8xx): that reads as U+FFFD,
+  // as the dangling byte did, and is never a character that structures the
+  // file (a ']' closing a "[Settings" left before it would hide what follows).
   const auto alignForText = [&] {
     if (units.IsUtf16() && out.size() % 2 != 0)
-      out.push_back(0);
+      out.push_back(0xD8);
   };
 
   if (scan.keyFound) {

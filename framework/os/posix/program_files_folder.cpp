@@ -1,30 +1,17 @@
 // Special folders. Windows programs on this system live in the user's Wine
 // prefix, so the Program Files folder is that prefix's.
+#include "home_directory.h"
 #include "last_error.h"
 #include "vcl/os/errors.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <optional>
-#include <pwd.h>
 #include <string>
 #include <sys/stat.h>
-#include <unistd.h>
-#include <vector>
 
 namespace vcl::os {
 namespace {
-
-std::string HomeDirectory() {
-  if (const char* home = std::getenv("HOME"); home && *home)
-    return home;
-  std::vector<char> buffer(16384);
-  passwd entry{};
-  passwd* found = nullptr;
-  if (getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found)
-    return found->pw_dir;
-  return {};
-}
 
 // $WINEPREFIX, or ~/.wine as Wine itself defaults; without trailing slashes.
 std::string WinePrefix() {

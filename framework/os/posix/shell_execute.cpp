@@ -3,8 +3,11 @@
 // A Windows program (a file starting with the "MZ" mark) runs through Wine,
 // another executable file runs directly, and anything else opens with the
 // desktop's default application (xdg-open). No command shell is involved.
+// Like the Windows shell, a failure is also told to the user in a box of its
+// own (vcl/os/shell_failure.h) before the call returns its failure code.
 #include "detached_process.h"
 #include "last_error.h"
+#include "shell_failure_report.h"
 #include "unique_fd.h"
 #include "vcl/os/errors.h"
 
@@ -27,13 +30,30 @@ constexpr int kShellExecuteStarted = 42;
 struct ShellFailure {
   int result; // what ShellExecuteA returns, 32 or less
   DWORD lastError;
+  ShellFailureReason reason;
 };
 
-constexpr ShellFailure kFileNotFound{SE_ERR_FNF, ERROR_FILE_NOT_FOUND};
-constexpr ShellFailure kPathNotFound{SE_ERR_PNF, ERROR_PATH_NOT_FOUND};
-constexpr ShellFailure kAccessDenied{SE_ERR_ACCESSDENIED, ERROR_ACCESS_DENIED};
-constexpr ShellFailure kNoAssociation{SE_ERR_NOASSOC, ERROR_NO_ASSOCIATION};
-constexpr ShellFailure kUnsupportedRequest{SE_ERR_NOASSOC, ERROR_INVALID_PARAMETER};
+using Reason = ShellFailureReason;
+constexpr ShellFailure kFileNotFound{SE_ERR_FNF, ERROR_FILE_NOT_FOUND, Reason::FileNotFound};
+constexpr ShellFailure kFolderNotFound{SE_ERR_PNF, ERROR_PATH_NOT_FOUND, Reason::FolderNotFound};
+constexpr ShellFailure kWorkingFolderUnusable{SE_ERR_PNF, ERROR_PATH_NOT_FOUND,
+                                              Reason::WorkingFolderUnusable};
+constexpr ShellFailure kAccessDenied{SE_ERR_ACCESSDENIED, ERROR_ACCESS_DENIED,
+                                     Reason::AccessDenied};
+constexpr ShellFailure kNoWine{SE_ERR_NOASSOC, ERROR_NO_ASSOCIATION, Reason::NoWine};
+constexpr ShellFailure kNoDefaultApplication{SE_ERR_NOASSOC, ERROR_NO_ASSOCIATION,
+                                             Reason::NoDefaultApplication};
+constexpr ShellFailure kUnsupportedVerb{SE_ERR_NOASSOC, ERROR_NO_ASSOCIATION,
+                                        Reason::UnsupportedRequest};
+constexpr ShellFailure kUnsupportedParameters{SE_ERR_NOASSOC, ERROR_INVALID_PARAMETER,
+                                              Reason::UnsupportedRequest};
+
+// How a request is carried out: the command, and the program that opens the
+// file for us (Wine, the desktop's opener), if the file does not run itself.
+struct Launch {
+  DetachedCommand command;
+  std::string helper;
+};
 
 bool IsEmpty(const char* text) {
   return text == nullptr || *text == '\0';
@@ -88,34 +108,38 @@ ShellFailure FailureForMissing(const std::string& path, int error) {
   if (error == EACCES || error == EPERM)
     return kAccessDenied;
   if (error == ENOTDIR)
-    return kPathNotFound;
+    return kFolderNotFound;
   // "File not found" when its folder exists, "path not found" when not.
   const std::string folder = path.substr(0, path.find_last_of('/') + 1);
   struct stat info {};
   if (!folder.empty() && (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)))
-    return kPathNotFound;
+    return kFolderNotFound;
   return kFileNotFound;
 }
 
-ShellFailure FailureForSpawn(const SpawnFailure& failure) {
+ShellFailure FailureForSpawn(const SpawnFailure& failure, const Launch& launch) {
   if (failure.step == SpawnFailure::Step::WorkingDirectory)
-    return kPathNotFound;
+    return kWorkingFolderUnusable;
   if (failure.step == SpawnFailure::Step::Resources)
-    return {SE_ERR_OUT_OF_RESOURCES, ErrorFromErrno(failure.error)};
+    return {SE_ERR_OUT_OF_RESOURCES, ErrorFromErrno(failure.error), Reason::OutOfResources};
+  // The program executed is the file itself, or the helper that opens it.
+  const auto reason = [&](Reason ofTheFile) {
+    return launch.helper.empty() ? ofTheFile : Reason::HelperCannotRun;
+  };
   switch (failure.error) {
   case ENOENT:
-  case ENOTDIR: // e.g. the interpreter a script names is missing
-    return kFileNotFound;
+  case ENOTDIR: // the file is there: the interpreter a script names is missing
+    return {SE_ERR_FNF, ERROR_FILE_NOT_FOUND, reason(Reason::MissingInterpreter)};
   case ENOEXEC:
-    return {SE_ERR_BAD_FORMAT, ERROR_BAD_FORMAT};
+    return {SE_ERR_BAD_FORMAT, ERROR_BAD_FORMAT, reason(Reason::NotAProgram)};
   case ENOMEM:
   case E2BIG:
   case EAGAIN:
-    return {SE_ERR_OOM, ERROR_NOT_ENOUGH_MEMORY};
+    return {SE_ERR_OOM, ERROR_NOT_ENOUGH_MEMORY, Reason::OutOfMemory};
   case ETXTBSY:
-    return {SE_ERR_SHARE, ERROR_SHARING_VIOLATION};
+    return {SE_ERR_SHARE, ERROR_SHARING_VIOLATION, reason(Reason::FileInUse)};
   default:
-    return kAccessDenied;
+    return {SE_ERR_ACCESSDENIED, ERROR_ACCESS_DENIED, reason(Reason::AccessDenied)};
   }
 }
 
@@ -133,13 +157,13 @@ FileKind Classify(const std::string& path, const struct stat& info) {
 }
 
 // Turns a ShellExecuteA request into the command that carries it out.
-std::variant<DetachedCommand, ShellFailure> Plan(const char* verb, const char* file,
-                                                 const char* parameters, const char* directory) {
+std::variant<Launch, ShellFailure> Plan(const char* verb, const char* file, const char* parameters,
+                                        const char* directory) {
   if (!IsEmpty(verb) && strcasecmp(verb, "open") != 0)
-    return kNoAssociation;
+    return kUnsupportedVerb;
   // Passing arguments would need Windows command-line splitting; nothing asks for it.
   if (!IsEmpty(parameters))
-    return kUnsupportedRequest;
+    return kUnsupportedParameters;
   if (IsEmpty(file))
     return kFileNotFound;
 
@@ -149,16 +173,20 @@ std::variant<DetachedCommand, ShellFailure> Plan(const char* verb, const char* f
     workingDirectory = Absolute(directory, current);
     struct stat info {};
     if (stat(workingDirectory.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
-      return kPathNotFound;
+      return kWorkingFolderUnusable;
   }
 
-  // A relative name is found in the working folder; a bare one also on $PATH.
-  std::string target = Absolute(file, workingDirectory.empty() ? current : workingDirectory);
+  // A bare name is found in the working folder, then on $PATH; a relative
+  // path with a folder in it is taken from our current folder, as FileExists
+  // takes it.
+  const bool bareName = std::string_view(file).find('/') == std::string_view::npos;
+  std::string target =
+      Absolute(file, bareName && !workingDirectory.empty() ? workingDirectory : current);
   struct stat info {};
   if (stat(target.c_str(), &info) != 0) {
     const int error = errno;
     std::string found;
-    if (std::string_view(file).find('/') == std::string_view::npos)
+    if (bareName)
       found = FindOnPath(file);
     if (found.empty())
       return FailureForMissing(target, error);
@@ -166,35 +194,39 @@ std::variant<DetachedCommand, ShellFailure> Plan(const char* verb, const char* f
     stat(target.c_str(), &info);
   }
 
-  std::string program;
   switch (Classify(target, info)) {
   case FileKind::Executable:
-    return DetachedCommand{target, {target}, workingDirectory};
+    return Launch{{target, {target}, workingDirectory}, {}};
   case FileKind::WindowsProgram:
-    program = FindOnPath("wine");
-    break;
+    if (std::string wine = FindOnPath("wine"); !wine.empty())
+      return Launch{{wine, {wine, target}, workingDirectory}, wine};
+    return kNoWine;
   case FileKind::Document:
-    program = FindOnPath("xdg-open");
     break;
   }
-  if (program.empty())
-    return kNoAssociation;
-  return DetachedCommand{program, {program, target}, workingDirectory};
+  if (std::string opener = FindOnPath("xdg-open"); !opener.empty())
+    return Launch{{opener, {opener, target}, workingDirectory}, opener};
+  return kNoDefaultApplication;
 }
 
 int ShellExecute(const char* verb, const char* file, const char* parameters,
                  const char* directory) {
   auto plan = Plan(verb, file, parameters, directory);
   ShellFailure failure{};
-  if (auto* command = std::get_if<DetachedCommand>(&plan)) {
-    const auto spawnFailure = SpawnDetached(*command);
+  std::string helper;
+  if (auto* launch = std::get_if<Launch>(&plan)) {
+    const auto spawnFailure = SpawnDetached(launch->command);
     if (!spawnFailure)
       return kShellExecuteStarted;
-    failure = FailureForSpawn(*spawnFailure);
+    failure = FailureForSpawn(*spawnFailure, *launch);
+    helper = launch->helper;
   } else {
     failure = std::get<ShellFailure>(plan);
   }
-  SetLastErrorCode(failure.lastError);
+  // A call that names no file has nothing to tell the user about.
+  if (!IsEmpty(file))
+    TellUserShellFailed({failure.reason, file, IsEmpty(directory) ? "" : directory, helper});
+  SetLastErrorCode(failure.lastError); // after the box, whose work may set another
   return failure.result;
 }
 

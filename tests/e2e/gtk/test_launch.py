@@ -177,5 +177,54 @@ class Launch(VarneloTestCase):
         self.assertEqual(self.record.read_text().splitlines(), [folder, folder + "\\DidAzize.exe"])
         self.expect_settings(settings(client))
 
+
+def shows_error_icon(shot, area):
+    """Whether the left part of `area` holds the error icon's red."""
+    return any(r > 180 and g < 70 and b < 70
+               for y in range(area.y, area.bottom)
+               for x in range(area.x, area.x + min(area.width, 120))
+               for r, g, b in [shot.pixel(x, y)])
+
+
+class LaunchFailure(VarneloTestCase):
+    """A client that the shell cannot start: the shell's own box, captioned with
+    the client's file name, as the Windows shell shows one; the program itself
+    says nothing and goes on."""
+
+    def test_a_windows_client_without_wine_gets_the_shells_box(self):
+        client = self.user.root / "apps" / "交易客户端" / "Client.exe"
+        client.parent.mkdir(parents=True)
+        client.write_bytes(b"MZ\x90\x00 a Windows program")
+        stored = settings(client)
+        self.user.settings_file.parent.mkdir(parents=True)
+        self.user.settings_file.write_bytes(stored)
+        no_wine = self.user.root / "bin"  # PATH without Wine
+        no_wine.mkdir()
+        self.start_portal()
+        program, window = self.start_varnelo(env=self.user.environment(PATH=no_wine))
+
+        self.click_at(window, centre(LAUNCH_BUTTON))
+        box = x11.wait_for_window("Client.exe", program.pid)
+        x11.focus(box)
+        wait.until(lambda: x11.has_focus(box), 10, "the box to take the keyboard")
+        area = x11.geometry(box)
+        self.wait_for_screen(lambda shot: shows_error_icon(shot, area),
+                             "the box to show the error icon", "shell-failure-box")
+        self.assertEqual(x11.windows(APPLICATION_TITLE, program.pid), [],
+                         "the program showed a box of its own")
+        x11.key("Return")
+        wait.until(lambda: not x11.is_viewable(box), 10, "the box to close")
+
+        self.assertTrue(program.running())
+        self.assertEqual(self.user.settings_file.read_bytes(), stored)
+        # The program goes on: the next click tries again, and says so again.
+        self.click_at(window, centre(LAUNCH_BUTTON))
+        box = x11.wait_for_window("Client.exe", program.pid)
+        x11.focus(box)
+        wait.until(lambda: x11.has_focus(box), 10, "the box to take the keyboard")
+        x11.key("Return")
+        wait.until(lambda: not x11.is_viewable(box), 10, "the box to close")
+
+
 if __name__ == "__main__":
     unittest.main()

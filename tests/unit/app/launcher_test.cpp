@@ -176,6 +176,62 @@ TEST_F(Launcher, APathTypedIntoTheDialogIsStartedAndStored) {
   EXPECT_TRUE(world.MessageBoxes().empty());
 }
 
+// A path typed relative to the program's current folder with a folder in it
+// ("sub/client.exe") is found there, and started from there.
+TEST_F(Launcher, ARelativePathWithAFolderIsStartedFromWhereItWasFound) {
+  auto client = InstallClient(temp_ / "sub/client.exe");
+  const auto current = std::filesystem::current_path();
+  std::filesystem::current_path(temp_.Path());
+
+  ClickLaunch(Type("sub/client.exe"));
+  std::filesystem::current_path(current);
+
+  ExpectStartedFrom(client);
+  EXPECT_EQ(ReadFile(SettingsFile()), Settings("sub/client.exe"));
+}
+
+// When the shell cannot start the client it says so in its own box, captioned
+// with the file's name; the program itself reports nothing and goes on as
+// after a start.
+TEST_F(Launcher, AClientTheShellCannotStartIsToldInTheShellsBox) {
+  const auto windowsClient = temp_ / "apps/Client.exe";
+  WriteFile(windowsClient, "MZ a Windows program");
+  const auto emptyBin = temp_ / "bin";
+  std::filesystem::create_directories(emptyBin);
+  testing_env::ScopedEnv noWineNoOpener("PATH", emptyBin.string());
+  struct Case {
+    const char* name;
+    std::filesystem::path client;
+    bool stored; // else found in the default location, then stored
+    String caption;
+    String says;
+  } cases[] = {
+      {"stored Windows client without Wine", windowsClient, true, L"Client.exe",
+       L"是 Windows 程序，需要 Wine 才能运行"},
+      {"default client that is no program, no opener", DefaultClient(), false, L"DidAzize.exe",
+       L"没有可以打开"},
+  };
+  WriteFile(DefaultClient(), "not a program"); // not executable either
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string before = c.stored ? Settings(c.client.string()) : "; none yet\r\n";
+    WriteFile(SettingsFile(), before);
+    const auto boxesBefore = world.MessageBoxes().size();
+
+    ClickLaunch();
+
+    EXPECT_FALSE(dialogOpened);
+    ASSERT_EQ(world.MessageBoxes().size(), boxesBefore + 1);
+    const auto& box = world.MessageBoxes().back();
+    EXPECT_EQ(box.Caption, c.caption);
+    EXPECT_NE(box.Text.find(c.says), String::npos) << ToUtf8(box.Text);
+    EXPECT_NE(box.Text.find(FromUtf8(c.client.string())), String::npos) << ToUtf8(box.Text);
+    EXPECT_TRUE(box.IsError);
+    EXPECT_FALSE(ClientStarted());
+    EXPECT_EQ(ReadFile(SettingsFile()), c.stored ? before : before + Settings(c.client.string()));
+  }
+}
+
 TEST_F(Launcher, ATypedPathThatDoesNotExistIsNotStored) {
   ClickLaunch(Type("/nowhere/client.exe"));
   EXPECT_EQ(ClientPath, "/nowhere/client.exe");

@@ -1,5 +1,6 @@
 // Starting the program: one copy per session, and the last line of defence.
 #include "app_fixture.h"
+#include "vcl/os/single_instance.h"
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -70,6 +71,26 @@ TEST_F(Startup, AMarkerLeftByAKilledCopyDoesNotBlockTheNextStart) {
   EXPECT_EQ(world.FormsShown(), std::vector<String>{L"Form1"});
   close(ready[0]);
   close(ready[1]);
+}
+
+// A user is never locked out: with nowhere to keep the marker (no runtime
+// folder, the folder in /tmp open to all, no cache folder) the program runs.
+TEST_F(Startup, RunsWhenTheMarkerHasNowhereToGo) {
+  testing_env::TempDir temporary;
+  vcl::os::SetPrivateDirectoryParentForTesting(temporary.Path().c_str());
+  const auto shared = temporary / ("varnelo-" + std::to_string(geteuid()));
+  std::filesystem::create_directory(shared);
+  std::filesystem::permissions(shared, std::filesystem::perms::all);
+  testing_env::WriteFile(temp_ / "cache", "a file where the folder would be");
+  testing_env::ScopedEnv noRuntime("XDG_RUNTIME_DIR", nullptr);
+  testing_env::ScopedEnv cache("XDG_CACHE_HOME", (temp_ / "cache").string());
+
+  world.Then([&] { Form1->Close(); });
+  EXPECT_EQ(VarneloMain(), 0);
+  vcl::os::SetPrivateDirectoryParentForTesting(nullptr);
+
+  EXPECT_EQ(world.FormsShown(), std::vector<String>{L"Form1"});
+  EXPECT_TRUE(world.MessageBoxes().empty());
 }
 
 TEST_F(Startup, ShowsTheMainWindowInTheStartUpShowState) {

@@ -1,6 +1,8 @@
 // ShellExecuteA: real programs started detached, in the folder asked for.
 #include "os_test_support.h"
 #include "vcl/os/errors.h"
+#include "vcl/os/shell_failure.h"
+#include "vcl/sysutils.h"
 #include "vcl/winapi.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +29,14 @@ protected:
         path_("PATH", bin().string() + ":" + OriginalPath()) {
     fs::create_directories(bin());
     fs::create_directories(work());
+    // The box a GUI would show, written down; its work may change the
+    // thread's last error, as a real box's might.
+    previousNotifier_ = vcl::os::SetShellFailureNotifier([this](const auto& notice) {
+      notices.push_back(notice);
+      CloseHandle(CreateMutexA(nullptr, FALSE, nullptr));
+    });
   }
+  ~ShellExecute() override { vcl::os::SetShellFailureNotifier(std::move(previousNotifier_)); }
 
   fs::path bin() const { return dir.Path() / "bin"; }
   fs::path work() const { return dir.Path() / "work"; }
@@ -58,10 +67,26 @@ protected:
   static std::string Canonical(const std::string& path) { return fs::canonical(path).string(); }
 
   TempDir dir;
+  std::vector<vcl::os::ShellFailureNotice> notices;
 
 private:
   ScopedEnv record_;
   ScopedEnv path_;
+  vcl::os::ShellFailureNotifier previousNotifier_;
+};
+
+// Makes `folder` the current folder for the lifetime of this object.
+class ScopedCurrentFolder {
+public:
+  explicit ScopedCurrentFolder(const fs::path& folder) : old_(fs::current_path()) {
+    fs::current_path(folder);
+  }
+  ~ScopedCurrentFolder() { fs::current_path(old_); }
+  ScopedCurrentFolder(const ScopedCurrentFolder&) = delete;
+  ScopedCurrentFolder& operator=(const ScopedCurrentFolder&) = delete;
+
+private:
+  fs::path old_;
 };
 
 TEST_F(ShellExecute, ExecutableRunsDirectlyInTheGivenFolder) {
@@ -92,6 +117,23 @@ TEST_F(ShellExecute, RelativeNameIsFoundInTheGivenFolder) {
   const auto record = Record();
   ASSERT_EQ(record.size(), 2u);
   EXPECT_EQ(record[1], (work() / "client").string());
+}
+
+// A relative path with a folder in it is what FileExists found from our
+// current folder, whatever working folder the call gives.
+TEST_F(ShellExecute, RelativePathWithAFolderIsTakenFromOurCurrentFolder) {
+  fs::create_directories(work() / "sub");
+  fs::copy_file(os_test::RecordStartFixture(), work() / "sub" / "client");
+  const ScopedCurrentFolder current(work());
+  for (const char* directory : {"sub/", "sub", ""}) {
+    SCOPED_TRACE(std::string("working folder \"") + directory + '"');
+    fs::remove(RecordPath());
+    ASSERT_GT(Run("sub/client", directory), 32);
+    const auto record = Record();
+    ASSERT_EQ(record.size(), 2u);
+    EXPECT_EQ(Canonical(record[0]), Canonical(*directory ? work() / "sub" : work()));
+    EXPECT_EQ(record[1], (work() / "sub" / "client").string());
+  }
 }
 
 TEST_F(ShellExecute, BareNameIsFoundOnPath) {
@@ -139,11 +181,15 @@ TEST_F(ShellExecute, DocumentsAndFoldersOpenWithTheDesktopDefault) {
   }
 }
 
-TEST_F(ShellExecute, FailuresAreReportedAndStartNothing) {
+// Like the Windows shell, a failure is told in a box of its own, captioned
+// with the file's name and saying what went wrong; the call then returns its
+// failure code, and the thread's last error says why.
+TEST_F(ShellExecute, FailuresAreToldInABoxAndStartNothing) {
   os_test::WriteFile(work() / "Client.exe", kWindowsProgram);
   os_test::WriteFile(work() / "notes.txt", "notes");
   os_test::WriteFile(work() / "no-interpreter", "#!/nonexistent/interpreter\n",
                      os_test::kExecutable);
+  os_test::WriteFile(work() / "not-a-program", "plain bytes, no program\n", os_test::kExecutable);
   os_test::WriteFile(dir.Path() / "broken-bin/wine", "#!/nonexistent/wine\n", os_test::kExecutable);
   const std::string client = os_test::RecordStartFixture();
   const std::string emptyPath = (dir.Path() / "empty-bin").string();
@@ -158,27 +204,54 @@ TEST_F(ShellExecute, FailuresAreReportedAndStartNothing) {
     const char* parameters;
     std::string path; // PATH for the call; "" keeps the fixture's
     int result;
+    DWORD lastError;
+    std::wstring says; // part of the box's text; "" for no box
   } cases[] = {
-      {"other verb", client, work(), "print", nullptr, "", SE_ERR_NOASSOC},
-      {"parameters", client, work(), "open", "-x", "", SE_ERR_NOASSOC},
-      {"no file", "", work(), "open", nullptr, "", SE_ERR_FNF},
-      {"missing file", work() / "absent.exe", work(), "open", nullptr, "", SE_ERR_FNF},
-      {"missing folder of file", dir / "gone/Client.exe", work(), "open", nullptr, "", SE_ERR_PNF},
-      {"missing working folder", client, dir / "gone", "open", nullptr, "", SE_ERR_PNF},
-      {"working folder is a file", client, client, "open", nullptr, "", SE_ERR_PNF},
-      {"no wine", work() / "Client.exe", work(), "open", nullptr, emptyPath, SE_ERR_NOASSOC},
-      {"wine cannot run", work() / "Client.exe", work(), "open", nullptr, brokenPath, SE_ERR_FNF},
-      {"no xdg-open", work() / "notes.txt", work(), "open", nullptr, emptyPath, SE_ERR_NOASSOC},
-      {"missing interpreter", work() / "no-interpreter", work(), "open", nullptr, "", SE_ERR_FNF},
+      {"other verb", client, work(), "print", nullptr, "", SE_ERR_NOASSOC, ERROR_NO_ASSOCIATION,
+       L"无法对“" + vcl::ToWide(client) + L"”执行所要求的操作。"},
+      {"parameters", client, work(), "open", "-x", "", SE_ERR_NOASSOC, ERROR_INVALID_PARAMETER,
+       L"执行所要求的操作"},
+      {"no file", "", work(), "open", nullptr, "", SE_ERR_FNF, ERROR_FILE_NOT_FOUND, L""},
+      {"missing file", work() / "absent.exe", work(), "open", nullptr, "", SE_ERR_FNF,
+       ERROR_FILE_NOT_FOUND, L"找不到“" + vcl::ToWide(work() / "absent.exe") + L"”。"},
+      {"missing folder of file", dir / "gone/Client.exe", work(), "open", nullptr, "", SE_ERR_PNF,
+       ERROR_PATH_NOT_FOUND, L"所在的文件夹"},
+      {"missing working folder", client, dir / "gone", "open", nullptr, "", SE_ERR_PNF,
+       ERROR_PATH_NOT_FOUND, L"工作文件夹“" + vcl::ToWide(dir / "gone") + L"”不存在或无法进入"},
+      {"working folder is a file", client, client, "open", nullptr, "", SE_ERR_PNF,
+       ERROR_PATH_NOT_FOUND, L"工作文件夹"},
+      {"no wine", work() / "Client.exe", work(), "open", nullptr, emptyPath, SE_ERR_NOASSOC,
+       ERROR_NO_ASSOCIATION, L"是 Windows 程序，需要 Wine 才能运行，但系统中没有安装 Wine。"},
+      {"wine cannot run", work() / "Client.exe", work(), "open", nullptr, brokenPath, SE_ERR_FNF,
+       ERROR_FILE_NOT_FOUND, L"用来打开它的程序“" + vcl::ToWide(brokenPath) + L"/wine”无法运行"},
+      {"no default application", work() / "notes.txt", work(), "open", nullptr, emptyPath,
+       SE_ERR_NOASSOC, ERROR_NO_ASSOCIATION, L"没有可以打开“"},
+      {"missing interpreter", work() / "no-interpreter", work(), "open", nullptr, "", SE_ERR_FNF,
+       ERROR_FILE_NOT_FOUND, L"找不到运行它所需的程序"},
+      {"not a program", work() / "not-a-program", work(), "open", nullptr, "", SE_ERR_BAD_FORMAT,
+       ERROR_BAD_FORMAT, L"不是可以在此系统上运行的程序"},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    notices.clear();
     std::optional<ScopedEnv> path;
     if (!c.path.empty())
       path.emplace("PATH", c.path);
     const intptr_t result =
         Run(c.file.empty() ? nullptr : c.file.c_str(), c.directory.c_str(), c.verb, c.parameters);
-    EXPECT_EQ(result, c.result) << c.name;
-    EXPECT_NE(GetLastError(), ERROR_SUCCESS) << c.name;
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(GetLastError(), c.lastError);
+    if (c.says.empty()) {
+      EXPECT_TRUE(notices.empty());
+      continue;
+    }
+    ASSERT_EQ(notices.size(), 1u) << "one box";
+    EXPECT_EQ(notices[0].Caption, vcl::ToWide(fs::path(c.file).filename().string()));
+    EXPECT_NE(notices[0].Text.find(c.says), std::wstring::npos)
+        << vcl::ToUtf8(notices[0].Text) << " lacks " << vcl::ToUtf8(c.says);
+    // The box names the file as the caller did.
+    EXPECT_NE(notices[0].Text.find(L"“" + vcl::ToWide(c.file) + L"”"), std::wstring::npos)
+        << vcl::ToUtf8(notices[0].Text);
   }
   EXPECT_FALSE(fs::exists(RecordPath())) << "a failed call started something";
 }

@@ -3,11 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <ctime>
 #include <system_error>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace vcl::profile {
@@ -49,17 +53,35 @@ TEST_F(ProfileFile, RefusesToReadWhatIsNoRegularFile) {
   EXPECT_THROW(ReadFileBytes(pipe), std::system_error) << "must neither block nor read";
 }
 
-TEST_F(ProfileFile, WritesNewFilesWithMode0644AndCreatesMissingFoldersOwnerOnly) {
-  const fs::path nested = dir.Path() / "a" / "b" / "option.ini";
-  WriteFileAtomically(nested, content);
-  EXPECT_EQ(ReadAll(nested), content);
-  EXPECT_EQ(ModeOf(nested), 0644u);
-  EXPECT_EQ(ModeOf(dir.Path() / "a"), 0700u);
-  EXPECT_EQ(ModeOf(dir.Path() / "a" / "b"), 0700u);
-  EXPECT_EQ(dir.List(), (std::vector<std::string>{"a", "a/b", "a/b/option.ini"}));
+// The process's umask for the lifetime of this object.
+class ScopedUmask {
+public:
+  explicit ScopedUmask(mode_t mask) : old_(::umask(mask)) {}
+  ~ScopedUmask() { ::umask(old_); }
+  ScopedUmask(const ScopedUmask&) = delete;
+  ScopedUmask& operator=(const ScopedUmask&) = delete;
+
+private:
+  mode_t old_;
+};
+
+TEST_F(ProfileFile, WritesNewFilesWithTheUmasksModeAndCreatesMissingFoldersOwnerOnly) {
+  for (const mode_t mask : {022u, 077u, 002u, 027u, 0u}) {
+    SCOPED_TRACE(testing::Message() << "umask " << std::oct << mask);
+    const ScopedUmask umask(mask);
+    const fs::path nested = dir.Path() / "a" / "b" / "option.ini";
+    WriteFileAtomically(nested, content);
+    EXPECT_EQ(ReadAll(nested), content);
+    EXPECT_EQ(ModeOf(nested), 0666u & ~mask);
+    EXPECT_EQ(ModeOf(dir.Path() / "a"), 0700u);
+    EXPECT_EQ(ModeOf(dir.Path() / "a" / "b"), 0700u);
+    EXPECT_EQ(dir.List(), (std::vector<std::string>{"a", "a/b", "a/b/option.ini"}));
+    fs::remove_all(dir.Path() / "a");
+  }
 }
 
 TEST_F(ProfileFile, ReplacesExistingFilesKeepingTheirMode) {
+  const ScopedUmask umask(077); // the file's own mode wins over the umask
   for (const unsigned mode : {0600u, 0640u, 0604u, 0666u}) {
     WriteAll(file, content);
     ASSERT_EQ(::chmod(file.c_str(), mode), 0);
@@ -140,6 +162,69 @@ TEST_F(ProfileFile, ReportsRealWriteErrors) {
   ::signal(SIGXFSZ, SIG_DFL);
   EXPECT_EQ(ReadAll(file), (Bytes{'o', 'l', 'd'}));
   EXPECT_EQ(dir.List(), std::vector<std::string>{"option.ini"});
+}
+
+// Sets a file's (or link's own) modification time to two minutes ago.
+void MakeTwoMinutesOld(const fs::path& path) {
+  const timespec old{::time(nullptr) - 120, 0};
+  const timespec times[2] = {old, old};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
+}
+
+// A writer killed mid-write (here by the signal of the file-size limit) leaves
+// its temporary file behind. The next write removes it once it is more than a
+// minute old; what is not one of its own temporary files, and one that a
+// writer may still be at, stays.
+TEST_F(ProfileFile, RemovesTemporaryFilesOfKilledWritersOnceTheyAreAMinuteOld) {
+  WriteAll(file, content);
+  const pid_t writer = ::fork();
+  ASSERT_GE(writer, 0);
+  if (writer == 0) {
+    const struct rlimit noCore { 0, 0 };
+    ::setrlimit(RLIMIT_CORE, &noCore);
+    struct rlimit size {};
+    ::getrlimit(RLIMIT_FSIZE, &size);
+    size.rlim_cur = 4;
+    ::signal(SIGXFSZ, SIG_DFL);
+    ::setrlimit(RLIMIT_FSIZE, &size);
+    try {
+      WriteFileAtomically(file, replacement);
+    } catch (...) {
+    }
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "the writer was not killed";
+  std::vector<std::string> names = dir.List();
+  ASSERT_EQ(names.size(), 2u) << "no temporary file was left behind";
+  const std::string leftover = names[0] == "option.ini" ? names[1] : names[0];
+  ASSERT_EQ(leftover.rfind(".option.ini.", 0), 0u) << leftover;
+  MakeTwoMinutesOld(dir.Path() / leftover);
+
+  // Names and kinds that are not its temporary files, all as old; and one as
+  // fresh as a writer at work would keep it.
+  const std::vector<std::string> others = {
+      ".option.ini.Fresh1", ".option.ini.abc",   ".option.ini.abcdefg", ".option.ini.ab-def",
+      ".other.ini.Abc123",  "option.ini.Abc123", ".option.ini.Dir123",  ".option.ini.Lnk123"};
+  for (const std::string& name : others) {
+    const fs::path path = dir.Path() / name;
+    if (name.starts_with(".option.ini.Dir"))
+      fs::create_directory(path);
+    else if (name.starts_with(".option.ini.Lnk"))
+      fs::create_symlink("option.ini", path);
+    else
+      WriteAll(path, content);
+    if (name != ".option.ini.Fresh1")
+      MakeTwoMinutesOld(path);
+  }
+
+  WriteFileAtomically(file, replacement);
+  EXPECT_EQ(ReadAll(file), replacement);
+  std::vector<std::string> expected = others;
+  expected.push_back("option.ini");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(dir.List(), expected);
 }
 
 } // namespace

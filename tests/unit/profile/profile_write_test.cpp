@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -134,10 +135,41 @@ TEST(ProfileWrite, Utf16FilesStayUtf16WithTheirMark) {
          b.push_back('x');
          return b;
        }(),
-       L"v", Utf16File(u"[A]x\r\n[Settings]\r\npath1=v\r\n")},
+       L"v", Utf16File(u"[A]\xD878\r\n[Settings]\r\npath1=v\r\n")},
   };
   for (const auto& c : cases)
     ExpectWrites(c);
+}
+
+// The dangling last byte of a UTF-16LE file of odd length reads as U+FFFD. A
+// write keeps the byte but must not turn it into a character: a ']' or a blank
+// would close a "[Settings" header before it, whose empty section would then
+// hide the value written after it.
+TEST(ProfileWrite, ADanglingByteNeverBecomesACharacterOfTheFile) {
+  const auto withDanglingByte = [](std::u16string_view text, char byte) {
+    Bytes file = Utf16File(text);
+    file.push_back(static_cast<std::uint8_t>(byte));
+    return file;
+  };
+  const struct {
+    const char* name;
+    Bytes before;
+  } cases[] = {
+      {"header completed by ']'", withDanglingByte(u"[Settings", ']')},
+      {"header completed by a blank", withDanglingByte(u"[Settings", ' ')},
+      {"header completed by a tab", withDanglingByte(u"; mine\r\n[settings", '\t')},
+      {"after a key of the section", withDanglingByte(u"[Settings]\r\nother=\"1", '"')},
+      {"after a high surrogate", withDanglingByte(u"[A]\r\nk=\xD83D", '[')},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Bytes after = WriteValue(c.before, L"Settings", L"path1", L"C:\\client.exe");
+    EXPECT_EQ(ReadValue(after, L"Settings", L"path1"), L"C:\\client.exe") << Printable(after);
+    // The byte is still there, and what it ends reads as it did.
+    EXPECT_TRUE(std::equal(c.before.begin(), c.before.end(), after.begin())) << Printable(after);
+    for (const auto& [section, key] : {std::pair{L"Settings", L"other"}, std::pair{L"A", L"k"}})
+      EXPECT_EQ(ReadValue(after, section, key), ReadValue(c.before, section, key)) << key;
+  }
 }
 
 TEST(ProfileWrite, RefusesNamesAndValuesTheFileCannotHold) {
@@ -186,6 +218,8 @@ TEST(ProfileWrite, AnyFileTakesTheValueAndKeepsItsOtherValues) {
         file.push_back(static_cast<std::uint8_t>(alphabet[random() % alphabet.size()]));
         file.push_back(random() % 8 == 0 ? 0xD8 : 0x00);
       }
+      if (round % 8 == 0) // a dangling last byte
+        file.push_back(static_cast<std::uint8_t>(alphabet[random() % alphabet.size()]));
     } else {
       for (std::size_t i = 0; i < length; ++i)
         file.push_back(static_cast<std::uint8_t>(alphabet[random() % alphabet.size()]));
