@@ -50,6 +50,15 @@ std::string DispositionName(WebKitDownload* download) {
   return name;
 }
 
+// Fewer bytes than the server announced: the engine reports a connection
+// that closed early as a finished download.
+bool CameShort(WebKitDownload* download) {
+  const WebKitFunctions& webkit = WebKit();
+  WebKitURIResponse* response = webkit.download_get_response(download);
+  guint64 announced = response != nullptr ? webkit.uri_response_get_content_length(response) : 0;
+  return announced != 0 && webkit.download_get_received_data_length(download) < announced;
+}
+
 bool IsDownloadError(const GError* error, WebKitDownloadError code) {
   return error->domain == WebKit().download_error_quark() && error->code == code;
 }
@@ -190,7 +199,10 @@ void DownloadSaver::Finish(Transfer& transfer) {
   transfer.ended = true;
   if (!transfer.failed && transfer.partial) {
     int error = 0;
-    if (!transfer.partial->Commit(error)) {
+    if (CameShort(transfer.download.Get())) {
+      transfer.partial.reset();
+      SayTransferFailed(transfer);
+    } else if (!transfer.partial->Commit(error)) {
       SayCannotSave(transfer, error);
     }
   }

@@ -38,8 +38,10 @@ namespace vcl::gtk {
   X(response_policy_decision_is_mime_type_supported)                                               \
   X(uri_request_get_uri)                                                                           \
   X(uri_response_get_http_headers)                                                                 \
+  X(uri_response_get_content_length)                                                               \
   X(download_get_web_view)                                                                         \
   X(download_get_response)                                                                         \
+  X(download_get_received_data_length)                                                             \
   X(download_set_allow_overwrite)                                                                  \
   X(download_set_destination)                                                                      \
   X(download_cancel)                                                                               \

@@ -20,6 +20,9 @@ MINIMIZE_BUTTON = Rect(904, 0, 35, 35)
 CLOSE_BUTTON = Rect(946, 0, 35, 35)
 ANIMATION = Rect(381, 330, 220, 38)  # centred in the window
 PAGE = Rect(1, 35, 980, 663)  # where the page shows once it has loaded
+# Where the page's own pixel (0, 0) lies in the window: the browser stands at
+# (-2, -2) in the panel at (1, 35).
+PAGE_ORIGIN = (-1, 33)
 
 WHITE = (255, 255, 255)
 FRAME = colour("#663300")  # the window's colour around the page
@@ -28,6 +31,11 @@ PAGE_FILL = colour(PAGE_COLOUR)
 
 def centre(rect):
     return rect.x + rect.width // 2, rect.y + rect.height // 2
+
+
+def in_window(page_point):
+    """A point of the page (its own pixels) in window coordinates."""
+    return PAGE_ORIGIN[0] + page_point[0], PAGE_ORIGIN[1] + page_point[1]
 
 
 class VarneloTestCase(DesktopTestCase):

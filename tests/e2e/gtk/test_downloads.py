@@ -1,0 +1,182 @@
+"""Downloads from the portal: nothing is written until the user has chosen
+where, in a save dialog over the main window that starts in the download
+folder with the server's name made plain; an existing file is replaced only
+after the dialog's own confirmation, and survives a cancelled dialog, a
+refused confirmation and a transfer that breaks off. Run as a Chinese desktop
+user (zh_CN.UTF-8), under openbox, which gives dialogs the keyboard."""
+
+import unittest
+
+from e2e import wait, x11
+from e2e.portal import button_page, download, redirect, row_centre
+from e2e.varnelo import APPLICATION_TITLE, VarneloTestCase, in_window
+
+SAVE_DIALOG_TITLE = "另存为"
+CONFIRMATION_TITLE = "确认另存为"
+
+MINE = b"my own report, kept for years\n"
+REPORT = b"%PDF-1.4 the portal's new report\n" * 64
+
+ROUTES = {
+    # As in the report of the lost file: a redirect to an attachment.
+    "/go/report": redirect("/files/report"),
+    "/files/report": download('filename="report.pdf"', REPORT, "application/pdf"),
+    "/files/dot-name": download('filename=".hidden.cfg"', b"[hidden]\n"),
+    "/files/folders": download('filename="../../outside/statement.txt"', b"statement\n"),
+    "/files/chinese": download(
+        "filename*=UTF-8''%E4%BA%A4%E6%98%93%E8%BD%AF%E4%BB%B6%E5%AE%89%E8%A3%85%E5%8C%85.exe",
+        b"MZ installer\n"),
+    # Announces the whole report, sends a little of it and hangs up.
+    "/files/broken": download('filename="report.pdf"', REPORT * 16, "application/pdf",
+                              cut_after=1000),
+}
+ROWS = [
+    ("a", 'href="/go/report"', "下载报告"),
+    ("a", 'href="/files/dot-name"', "点开头的文件名"),
+    ("a", 'href="/files/folders"', "带文件夹的文件名"),
+    ("a", 'href="/files/chinese"', "交易软件下载"),
+    ("a", 'href="/files/broken"', "传输中断的下载"),
+]
+REPORT_ROW, DOT_NAME_ROW, FOLDERS_ROW, CHINESE_ROW, BROKEN_ROW = range(5)
+# A page that sends itself into the report's download as soon as it has loaded.
+REDIRECTING_PAGE = button_page([], 'window.addEventListener("load", () => '
+                                   '{ location.href = "/go/report"; });')
+
+
+def contents(folder):
+    """Every file under `folder` (relative name → bytes)."""
+    return {str(path.relative_to(folder)): path.read_bytes()
+            for path in sorted(folder.rglob("*")) if path.is_file()}
+
+
+class Downloads(VarneloTestCase):
+    def setUp(self):
+        super().setUp()
+        self.portal = self.start_portal(page=button_page(ROWS), routes=ROUTES)
+        self.downloads = self.user.home / "下载"
+        self.downloads.mkdir()
+        (self.user.config / "user-dirs.dirs").write_text(
+            'XDG_DOWNLOAD_DIR="$HOME/下载"\n', encoding="utf-8")
+
+    def start_program(self):
+        self.program, self.window = self.start_varnelo(
+            env=self.user.environment(LANG="zh_CN.UTF-8", LANGUAGE=None, LC_ALL=None))
+        self.wait_for_page(self.window)
+
+    def click_row(self, row):
+        self.click_at(self.window, in_window(row_centre(row)))
+
+    def dialog(self, title, label=None):
+        window = x11.wait_for_window(title, self.program.pid)
+        x11.focus(window)
+        wait.until(lambda: x11.has_focus(window), 10, f"{title} to take the keyboard")
+        if label:
+            # Once it has drawn itself.
+            self.wait_for_screen(lambda shot: True, "a screenshot", label)
+        return window
+
+    def press_in(self, window, key):
+        x11.key(key)
+        wait.until(lambda: not x11.is_viewable(window), 10, "the window to close")
+
+    def save_dialog(self, label=None):
+        dialog = self.dialog(SAVE_DIALOG_TITLE, label)
+        self.assertEqual(x11.transient_for(dialog), self.window, "not over the main window")
+        return dialog
+
+    def expect_files(self, folder, expected, what):
+        """`folder` comes to hold exactly `expected`, and keeps it."""
+        try:
+            wait.until(lambda: contents(folder) == expected, 15, what)
+        except wait.WaitTimeout:
+            self.assertEqual(contents(folder), expected, what)
+            raise
+        self.assertTrue(wait.holds_for(lambda: contents(folder) == expected, 1.0),
+                        f"{what}: then it changed to {contents(folder)}")
+
+    def test_a_file_is_replaced_only_after_the_dialogs_confirmation(self):
+        (self.downloads / "report.pdf").write_bytes(MINE)
+        self.start_program()
+
+        # Cancelled at once: nothing is written.
+        self.click_row(REPORT_ROW)
+        dialog = self.save_dialog("save-dialog")
+        self.press_in(dialog, "Escape")
+        self.expect_files(self.downloads, {"report.pdf": MINE}, "the file as it was")
+
+        # Saved over it, but the confirmation refused (Enter is its default).
+        self.click_row(REPORT_ROW)
+        dialog = self.save_dialog()
+        x11.key("Return")  # the offered name, in the folder it starts in
+        confirmation = self.dialog(CONFIRMATION_TITLE, "overwrite-confirmation")
+        self.assertEqual(x11.transient_for(confirmation), dialog)
+        self.press_in(confirmation, "Return")
+        self.assertTrue(x11.is_viewable(dialog), "the save dialog went with the confirmation")
+        self.press_in(dialog, "Escape")
+        self.expect_files(self.downloads, {"report.pdf": MINE}, "the file as it was")
+
+        # Confirmed: the whole report takes its place, and nothing else is left.
+        self.click_row(REPORT_ROW)
+        self.save_dialog()
+        x11.key("Return")
+        confirmation = self.dialog(CONFIRMATION_TITLE)
+        self.press_in(confirmation, "alt+r")  # 替换(R)
+        self.expect_files(self.downloads, {"report.pdf": REPORT}, "the report in its place")
+        self.assertTrue(self.program.running())
+
+    def test_a_transfer_that_breaks_off_leaves_the_file_and_says_so(self):
+        (self.downloads / "report.pdf").write_bytes(MINE)
+        self.start_program()
+
+        self.click_row(BROKEN_ROW)
+        self.save_dialog()
+        x11.key("Return")
+        self.press_in(self.dialog(CONFIRMATION_TITLE), "alt+r")
+        box = self.dialog(APPLICATION_TITLE, "transfer-failed")
+        self.press_in(box, "Return")
+        self.expect_files(self.downloads, {"report.pdf": MINE}, "the file as it was")
+        self.assertEqual(len(self.portal.requests_for("/files/broken")), 1)
+
+    def test_a_page_that_sends_itself_into_a_download_deletes_nothing(self):
+        (self.downloads / "report.pdf").write_bytes(MINE)
+        self.portal.page = REDIRECTING_PAGE
+        self.program, self.window = self.start_varnelo(
+            env=self.user.environment(LANG="zh_CN.UTF-8", LANGUAGE=None, LC_ALL=None))
+
+        # No click: the dialog asks all the same, and a cancel leaves the file.
+        dialog = self.save_dialog("unasked-download")
+        self.press_in(dialog, "Escape")
+        self.expect_files(self.downloads, {"report.pdf": MINE}, "the file as it was")
+        self.wait_for_page(self.window)  # the page stays
+
+    def test_names_lose_their_folders_and_keep_a_leading_dot(self):
+        self.start_program()
+        saved = {}
+        for row, name, body in ((DOT_NAME_ROW, ".hidden.cfg", b"[hidden]\n"),
+                                (FOLDERS_ROW, "statement.txt", b"statement\n"),
+                                (CHINESE_ROW, "交易软件安装包.exe", b"MZ installer\n")):
+            with self.subTest(name):
+                self.click_row(row)
+                self.save_dialog(f"offered-{name}")
+                x11.key("Return")  # as offered
+                saved[name] = body
+                self.expect_files(self.downloads, saved, f"{name} in the download folder")
+        for name in [*saved, "outside"]:
+            found = [path for path in self.user.root.rglob(name)
+                     if path.parent != self.downloads]
+            self.assertEqual(found, [], "written outside the download folder")
+
+    def test_without_a_download_folder_the_dialog_starts_in_home(self):
+        (self.user.config / "user-dirs.dirs").unlink()
+        self.start_program()
+        self.click_row(REPORT_ROW)
+        self.save_dialog("save-dialog-in-home")
+        x11.key("Return")
+        wait.until(lambda: (self.user.home / "report.pdf").exists() and
+                   (self.user.home / "report.pdf").read_bytes() == REPORT, 15,
+                   "the report in the home folder")
+        self.assertEqual(contents(self.downloads), {})
+
+
+if __name__ == "__main__":
+    unittest.main()
