@@ -1,8 +1,8 @@
 // The file a download is written to until it is complete: made empty beside
 // the file the user chose, moved over it only once every byte has arrived, and
 // removed in every other case, so the chosen file is either untouched or
-// wholly replaced. One that is still there when the program ends is removed
-// then.
+// wholly replaced. (When the program ends during a transfer, the web engine
+// removes it, as it removes the destination of every download it cancels.)
 #pragma once
 
 #include <memory>

@@ -5,11 +5,14 @@ after the dialog's own confirmation, and survives a cancelled dialog, a
 refused confirmation and a transfer that breaks off. Run as a Chinese desktop
 user (zh_CN.UTF-8), under openbox, which gives dialogs the keyboard."""
 
+import os
+import re
 import unittest
+from pathlib import Path
 
 from e2e import wait, x11
 from e2e.portal import button_page, download, redirect, row_centre
-from e2e.varnelo import APPLICATION_TITLE, VarneloTestCase, in_window
+from e2e.varnelo import APPLICATION_TITLE, CLOSE_BUTTON, VarneloTestCase, centre, in_window
 
 SAVE_DIALOG_TITLE = "另存为"
 CONFIRMATION_TITLE = "确认另存为"
@@ -26,6 +29,9 @@ ROUTES = {
     "/files/chinese": download(
         "filename*=UTF-8''%E4%BA%A4%E6%98%93%E8%BD%AF%E4%BB%B6%E5%AE%89%E8%A3%85%E5%8C%85.exe",
         b"MZ installer\n"),
+    # Sends a little of the report, then the rest when the test says so.
+    "/files/slow": download('filename="report.pdf"', REPORT * 16, "application/pdf",
+                            stall_after=1000),
     # Announces the whole report, sends a little of it and hangs up.
     "/files/broken": download('filename="report.pdf"', REPORT * 16, "application/pdf",
                               cut_after=1000),
@@ -36,11 +42,19 @@ ROWS = [
     ("a", 'href="/files/folders"', "带文件夹的文件名"),
     ("a", 'href="/files/chinese"', "交易软件下载"),
     ("a", 'href="/files/broken"', "传输中断的下载"),
+    ("a", 'href="/files/slow"', "慢速下载"),
+    # Two at once, from frames of the page.
+    ("div", "onclick=\"for (const path of ['/files/dot-name', '/files/folders']) {"
+            " const frame = document.createElement('iframe'); frame.hidden = true;"
+            " frame.src = path; document.body.append(frame); }\"", "同时下载两个文件"),
 ]
-REPORT_ROW, DOT_NAME_ROW, FOLDERS_ROW, CHINESE_ROW, BROKEN_ROW = range(5)
+REPORT_ROW, DOT_NAME_ROW, FOLDERS_ROW, CHINESE_ROW, BROKEN_ROW, SLOW_ROW, TWO_ROW = range(7)
 # A page that sends itself into the report's download as soon as it has loaded.
 REDIRECTING_PAGE = button_page([], 'window.addEventListener("load", () => '
                                    '{ location.href = "/go/report"; });')
+
+
+PARTIAL_NAME = re.compile(r"report\.pdf\.[A-Za-z0-9]{6}\.part")
 
 
 def contents(folder):
@@ -136,6 +150,65 @@ class Downloads(VarneloTestCase):
         self.press_in(box, "Return")
         self.expect_files(self.downloads, {"report.pdf": MINE}, "the file as it was")
         self.assertEqual(len(self.portal.requests_for("/files/broken")), 1)
+
+    def start_slow_download_over_mine(self):
+        """Saves the slow report over the user's own, confirmed; returns the
+        names of the files its first data went to, beside the user's."""
+        (self.downloads / "report.pdf").write_bytes(MINE)
+        self.start_program()
+        self.click_row(SLOW_ROW)
+        self.save_dialog()
+        x11.key("Return")
+        self.press_in(self.dialog(CONFIRMATION_TITLE), "alt+r")
+
+        # Ours, and those the engine makes beside it while it writes.
+        def arriving():
+            files = contents(self.downloads)
+            partial = [name for name in files if PARTIAL_NAME.match(name)]
+            return partial if files.get("report.pdf") == MINE and partial else None
+
+        return wait.until(arriving, 15, "the data to arrive beside the file")
+
+    def test_data_arrives_beside_the_file_and_takes_its_place_only_when_complete(self):
+        self.start_slow_download_over_mine()
+        self.portal.release_stalled()
+        self.expect_files(self.downloads, {"report.pdf": REPORT * 16}, "the report in its place")
+
+    def test_closing_the_program_during_a_transfer_leaves_the_file_as_it_was(self):
+        self.start_slow_download_over_mine()
+        self.click_at(self.window, centre(CLOSE_BUTTON))
+        self.assertEqual(self.program.wait_exit(), 0)
+        self.expect_files(self.downloads, {"report.pdf": MINE}, "the file as it was")
+
+    def test_a_folder_that_takes_no_files_is_named_in_a_message(self):
+        # Permissions do not bind root; /proc takes no files from anyone.
+        if os.geteuid() == 0:
+            folder = Path("/proc")
+        else:
+            folder = self.user.root / "locked"
+            folder.mkdir(mode=0o555)
+        self.start_program()
+        self.click_row(REPORT_ROW)
+        self.save_dialog()
+        x11.key("ctrl+a")
+        x11.type_text(str(folder / "report.pdf"))
+        x11.key("Return")
+        box = self.dialog(APPLICATION_TITLE, "cannot-save")
+        self.press_in(box, "Return")
+        self.assertFalse((folder / "report.pdf").exists())
+        self.assertEqual([p for p in folder.iterdir() if p.name.startswith("report.pdf")], [])
+        self.assertEqual(contents(self.downloads), {})
+
+    def test_two_downloads_at_once_are_asked_for_in_turn(self):
+        self.start_program()
+        self.click_row(TWO_ROW)
+        first = self.save_dialog("first-of-two")
+        x11.key("Return")
+        wait.until(lambda: not x11.is_viewable(first), 10, "the first dialog to close")
+        self.save_dialog("second-of-two")
+        x11.key("Return")
+        self.expect_files(self.downloads, {".hidden.cfg": b"[hidden]\n",
+                                           "statement.txt": b"statement\n"}, "both files")
 
     def test_a_page_that_sends_itself_into_a_download_deletes_nothing(self):
         (self.downloads / "report.pdf").write_bytes(MINE)

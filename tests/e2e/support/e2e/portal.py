@@ -15,6 +15,7 @@ import http.server
 import socket
 import ssl
 import subprocess
+import sys
 import threading
 import time
 import urllib.parse
@@ -60,19 +61,21 @@ class Response:
     """What the server answers for a path: `headers` as (name, value) pairs
     (a name may come more than once, as Set-Cookie does); with `cut_after` the
     body is announced whole but only that many bytes of it are sent before the
-    connection closes, a transfer that breaks off."""
+    connection closes, a transfer that breaks off; with `stall_after` the rest
+    waits until the test calls release_stalled(), a slow transfer."""
     status: int = 200
     headers: list = field(default_factory=list)
     body: bytes = b""
     cut_after: int = None
+    stall_after: int = None
 
 
-def download(name_parameter, body, content_type="application/octet-stream", cut_after=None):
+def download(name_parameter, body, content_type="application/octet-stream", **options):
     """A file for saving: `name_parameter` is the Content-Disposition's part
-    after "attachment; " (e.g. 'filename="report.pdf"')."""
+    after "attachment; " (e.g. 'filename="report.pdf"'); `options` as Response's."""
     return Response(headers=[("Content-Type", content_type),
                              ("Content-Disposition", f"attachment; {name_parameter}")],
-                    body=body, cut_after=cut_after)
+                    body=body, **options)
 
 
 def redirect(location):
@@ -139,6 +142,7 @@ class PortalServer:
         self.page_headers = list(page_headers)
         self._released = threading.Event()
         self._released.set()
+        self._stall_released = threading.Event()
         self._stopping = False
         self._lock = threading.Condition()
         self._requests = []  # Request
@@ -165,8 +169,15 @@ class PortalServer:
             def log_message(self, *args):
                 pass  # every request is kept in server.requests instead
 
-        http.server.ThreadingHTTPServer.allow_reuse_address = True
-        self._server = http.server.ThreadingHTTPServer(("127.0.0.1", self.port), Handler)
+        class Server(http.server.ThreadingHTTPServer):
+            allow_reuse_address = True
+
+            # A browser that hangs up on a connection it opened ahead is no error.
+            def handle_error(self, request, client_address):
+                if not isinstance(sys.exc_info()[1], ConnectionError):
+                    super().handle_error(request, client_address)
+
+        self._server = Server(("127.0.0.1", self.port), Handler)
         self._server.daemon_threads = True
         self._thread = threading.Thread(target=self._server.serve_forever, daemon=True)
         self._thread.start()
@@ -194,6 +205,10 @@ class PortalServer:
 
     def release_page(self):
         self._released.set()
+
+    def release_stalled(self):
+        """Lets the transfers that stall (Response.stall_after) go on."""
+        self._stall_released.set()
 
     # ---- What happened -----------------------------------------------------------
 
@@ -274,7 +289,7 @@ class PortalServer:
         elif url.path in ("/event", "/loaded", "/note"):
             self._reply(request, 204)
         elif url.path in self.routes:
-            self._answer(request, self.routes[url.path])
+            self._answer(request, self.routes[url.path], self._stalling)
         else:
             self._reply(request, 404, b"not here\n", "text/plain")
 
@@ -290,13 +305,27 @@ class PortalServer:
         request.end_headers()
         request.wfile.write(body)
 
+    def _stalling(self):
+        """Waits until stalled transfers may go on; False if the server stops first."""
+        while not self._stall_released.wait(0.1):
+            if self._stopping:
+                return False
+        return True
+
     @staticmethod
-    def _answer(request, response):
+    def _answer(request, response, stalling):
         request.send_response(response.status)
         for name, value in response.headers:
             request.send_header(name, value)
         request.send_header("Content-Length", str(len(response.body)))
         request.send_header("Cache-Control", "no-store")
+        if response.stall_after is not None:
+            request.end_headers()
+            request.wfile.write(response.body[:response.stall_after])
+            request.wfile.flush()
+            if stalling():
+                request.wfile.write(response.body[response.stall_after:])
+            return
         if response.cut_after is None:
             request.end_headers()
             request.wfile.write(response.body)
