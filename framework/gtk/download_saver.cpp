@@ -112,20 +112,23 @@ gboolean DownloadSaver::OnDecideDestination(WebKitDownload* download, gchar* sug
                                             gpointer data) {
   auto* transfer = static_cast<Transfer*>(data);
   DownloadSaver& me = transfer->saver;
+  bool queued = false;
   Application->Guard([&] {
     transfer->offeredName =
         OfferedFileName(DispositionName(download), suggested != nullptr ? suggested : "");
     auto found = std::find_if(me.transfers_.begin(), me.transfers_.end(),
                               [&](const auto& t) { return t.get() == transfer; });
-    if (found == me.transfers_.end()) {
-      WebKit().download_cancel(download); // never written anywhere unasked
-      return;
+    if (found != me.transfers_.end()) {
+      me.waiting_.push_back(*found);
+      // Not inside the engine's signal: the dialog runs a loop of its own.
+      me.deferred_.Post([&me] { me.AskNext(); });
+      queued = true;
     }
-    me.waiting_.push_back(*found);
-    // Not inside the engine's signal: the dialog runs a loop of its own.
-    me.deferred_.Post([&me] { me.AskNext(); });
   });
-  return TRUE;
+  if (!queued) {
+    WebKit().download_cancel(download); // never written anywhere unasked
+  }
+  return TRUE; // the engine's own choice of place is never taken
 }
 
 void DownloadSaver::AskNext() {

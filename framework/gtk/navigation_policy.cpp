@@ -12,6 +12,15 @@ std::string AddressOf(WebKitURIRequest* request) {
   return uri != nullptr ? uri : "";
 }
 
+// An address as the user reads it: "subject=咨询", not "subject=%E5%92%A8%E8%AF%A2".
+std::string Readable(const std::string& address) {
+  GCharPtr decoded(g_uri_unescape_string(address.c_str(), nullptr));
+  if (!decoded || !g_utf8_validate(decoded.get(), -1, nullptr)) {
+    return address;
+  }
+  return decoded.get();
+}
+
 } // namespace
 
 NavigationPolicy::NavigationPolicy(WebKitWebView* view) {
@@ -23,7 +32,7 @@ gboolean NavigationPolicy::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* 
                                           WebKitPolicyDecisionType type, gpointer self) {
   auto* me = static_cast<NavigationPolicy*>(self);
   const WebKitFunctions& webkit = WebKit();
-  bool goAhead = true;
+  bool goAhead = false; // what cannot be decided is refused
   Application->Guard([&] {
     switch (type) {
     case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION:
@@ -33,7 +42,6 @@ gboolean NavigationPolicy::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* 
     case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION:
       me->HandNewWindowToDesktop(webkit.navigation_policy_decision_get_navigation_action(
           reinterpret_cast<WebKitNavigationPolicyDecision*>(decision)));
-      goAhead = false;
       break;
     case WEBKIT_POLICY_DECISION_TYPE_RESPONSE:
       goAhead = me->MayShow(reinterpret_cast<WebKitResponsePolicyDecision*>(decision));
@@ -97,8 +105,8 @@ void NavigationPolicy::OpenOnDesktopOrSaySo(const std::string& address) {
     return;
   }
   // Not inside the engine's signal: the box runs a loop of its own.
-  deferred_.Post([address] {
-    RunMessageBox(Application->Title, FromUtf8("没有程序可以打开“" + address + "”。"),
+  deferred_.Post([shown = Readable(address)] {
+    RunMessageBox(Application->Title, FromUtf8("没有程序可以打开“" + shown + "”。"),
                   backend::MessageBoxKind::Error);
   });
 }

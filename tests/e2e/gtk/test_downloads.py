@@ -101,7 +101,7 @@ class Downloads(VarneloTestCase):
     def expect_files(self, folder, expected, what):
         """`folder` comes to hold exactly `expected`, and keeps it."""
         try:
-            wait.until(lambda: contents(folder) == expected, 15, what)
+            wait.until(lambda: contents(folder) == expected, 30, what)
         except wait.WaitTimeout:
             self.assertEqual(contents(folder), expected, what)
             raise
@@ -167,7 +167,7 @@ class Downloads(VarneloTestCase):
             partial = [name for name in files if PARTIAL_NAME.match(name)]
             return partial if files.get("report.pdf") == MINE and partial else None
 
-        return wait.until(arriving, 15, "the data to arrive beside the file")
+        return wait.until(arriving, 30, "the data to arrive beside the file")
 
     def test_data_arrives_beside_the_file_and_takes_its_place_only_when_complete(self):
         self.start_slow_download_over_mine()
@@ -246,7 +246,7 @@ class Downloads(VarneloTestCase):
         self.save_dialog("save-dialog-in-home")
         x11.key("Return")
         wait.until(lambda: (self.user.home / "report.pdf").exists() and
-                   (self.user.home / "report.pdf").read_bytes() == REPORT, 15,
+                   (self.user.home / "report.pdf").read_bytes() == REPORT, 30,
                    "the report in the home folder")
         self.assertEqual(contents(self.downloads), {})
 

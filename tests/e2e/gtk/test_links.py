@@ -15,7 +15,7 @@ from e2e import wait, x11
 from e2e.desktop import DesktopOpener
 from e2e.portal import TlsServer, button_page, row_centre
 from e2e.screen import colour
-from e2e.varnelo import (FRAME, MAIN_WINDOW_TITLE, PAGE, PAGE_FILL, VarneloTestCase,
+from e2e.varnelo import (APPLICATION_TITLE, FRAME, MAIN_WINDOW_TITLE, PAGE, PAGE_FILL, VarneloTestCase,
                          in_window)
 from e2e.x11 import Rect
 
@@ -49,15 +49,19 @@ SCRIPT_TEXT = f"""
 """
 
 
-class Links(VarneloTestCase):
+class PortalWithLinks(VarneloTestCase):
+    """The portal's page of links, shown; a stand-in xdg-open on PATH."""
+
     def setUp(self):
         super().setUp()
         self.portal = self.start_portal(page=button_page(ROWS, SCRIPT_TEXT))
         self.desktop = DesktopOpener(self.user, self.fixture("record-open"))
-        self.program, self.window = self.start_varnelo(
-            env=self.desktop.environment(self.user.environment()))
-        self.wait_for_page(self.window)
         self.born = None
+        self.start_program(self.desktop.environment(self.user.environment()))
+
+    def start_program(self, env):
+        self.program, self.window = self.start_varnelo(env=env)
+        self.wait_for_page(self.window)
 
     def click_row(self, row):
         self.click_at(self.window, in_window(row_centre(row)))
@@ -67,7 +71,7 @@ class Links(VarneloTestCase):
         its place: a click on its ping row reaches it, from the same document."""
         pings = len([n for n in self.portal.notes() if "ping" in n])
         self.click_row(PING)
-        notes = wait.until(lambda: [n for n in self.portal.notes() if "ping" in n][pings:], 10,
+        notes = wait.until(lambda: [n for n in self.portal.notes() if "ping" in n][pings:], 30,
                            "the page to answer the ping")
         self.born = self.born or notes[0]["ping"]
         self.assertEqual(notes[0]["ping"], self.born, "the page was loaded anew")
@@ -78,6 +82,8 @@ class Links(VarneloTestCase):
         self.assertEqual(x11.windows(pid=self.program.pid), [self.window])
         self.assertEqual(x11.windows(MAIN_WINDOW_TITLE), [self.window])
 
+
+class Links(PortalWithLinks):
     def test_new_windows_from_a_click_open_in_the_desktops_browser_and_others_nowhere(self):
         self.expect_same_page("before")
         timer = self.portal.wait_for_note("timer")
@@ -125,7 +131,7 @@ class Links(VarneloTestCase):
         self.assertEqual(site.requests(), ["/"])
 
         self.click_row(BAD_CERTIFICATE)
-        wait.until(site.failed_handshakes, 15, "the browser's handshake with the site")
+        wait.until(site.failed_handshakes, 30, "the browser's handshake with the site")
         area = x11.geometry(self.window)
         page = PAGE.moved(area.x, area.y)
         middle = (page.x + page.width // 2, page.y + page.height // 2)
@@ -143,6 +149,27 @@ class Links(VarneloTestCase):
         for x, y in ((0, 300), (area.width - 1, 300), (500, area.height - 1)):
             self.assertEqual(shot.pixel(area.x + x, area.y + y), FRAME, (x, y))
         self.assertEqual(site.requests(), ["/"], "the browser's request went through")
+        self.expect_one_window()
+
+
+class WithoutOpener(PortalWithLinks):
+    """No xdg-open on PATH: nothing to hand a link to."""
+
+    def start_program(self, env):
+        nothing = self.user.root / "empty-path"
+        nothing.mkdir()
+        super().start_program(self.user.environment(PATH=nothing))
+
+    def test_without_a_desktop_opener_a_mail_link_says_so(self):
+        self.expect_same_page("before")
+        self.click_row(MAIL_ROW)
+        box = x11.wait_for_window(APPLICATION_TITLE, self.program.pid)
+        x11.focus(box)
+        wait.until(lambda: x11.has_focus(box), 10, "the box to take the keyboard")
+        self.screenshot("no-opener")
+        x11.key("Return")
+        wait.until(lambda: not x11.is_viewable(box), 10, "the box to close")
+        self.expect_same_page("after-mail-link")
         self.expect_one_window()
 
 

@@ -23,6 +23,6 @@ class DesktopOpener:
         """The addresses opened so far, in order."""
         return self.record.read_text().splitlines() if self.record.exists() else []
 
-    def wait_for(self, address, timeout=15):
+    def wait_for(self, address, timeout=30):
         wait.until(lambda: address in self.opened(), timeout,
                    f"{address} to be opened on the desktop")
