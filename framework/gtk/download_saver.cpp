@@ -94,8 +94,13 @@ DownloadSaver::~DownloadSaver() {
 
 void DownloadSaver::OnStarted(WebKitWebContext*, WebKitDownload* download, gpointer self) {
   auto* me = static_cast<DownloadSaver*>(self);
-  if (WebKit().download_get_web_view(download) != me->view_) {
+  WebKitWebView* view = WebKit().download_get_web_view(download);
+  if (view == nullptr) {
+    WebKit().download_cancel(download); // no page asked for it, and no one to ask where
     return;
+  }
+  if (view != me->view_) {
+    return; // another view's, which its own saver takes
   }
   auto transfer = std::make_shared<Transfer>(*me, download);
   Transfer* data = transfer.get();
