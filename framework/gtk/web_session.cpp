@@ -5,6 +5,7 @@
 #include <glib/gstdio.h>
 
 #include <string>
+#include <unistd.h>
 
 namespace vcl::gtk {
 namespace {
@@ -12,10 +13,10 @@ namespace {
 constexpr char ProgramFolderName[] = "varnelo";
 
 // The program's folder under `base`, made (for this user only) if need be;
-// "" when it cannot be made.
+// "" when it cannot be made or written to.
 std::string OwnFolderIn(const char* base) {
   GCharPtr folder(g_build_filename(base, ProgramFolderName, nullptr));
-  if (g_mkdir_with_parents(folder.get(), 0700) != 0) {
+  if (g_mkdir_with_parents(folder.get(), 0700) != 0 || g_access(folder.get(), W_OK) != 0) {
     return {};
   }
   return folder.get();

@@ -9,8 +9,8 @@
 namespace vcl::gtk {
 
 // Every WebKitGTK function the backend calls, without the "webkit_" of its name.
-// (Nor do the type-checking casts of its headers work: they call functions
-// that are not loaded.)
+// The headers' checked casts (WEBKIT_DOWNLOAD(...)) call type functions that
+// are not loaded: the backend casts plainly.
 #define VARNELO_WEBKIT_FUNCTIONS(X)                                                                \
   X(website_data_manager_new)                                                                      \
   X(website_data_manager_new_ephemeral)                                                            \
