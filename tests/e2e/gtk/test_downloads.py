@@ -59,8 +59,14 @@ PARTIAL_NAME = re.compile(r"report\.pdf\.[A-Za-z0-9]{6}\.part")
 
 def contents(folder):
     """Every file under `folder` (relative name → bytes)."""
-    return {str(path.relative_to(folder)): path.read_bytes()
-            for path in sorted(folder.rglob("*")) if path.is_file()}
+    found = {}
+    for path in sorted(folder.rglob("*")):
+        try:
+            if path.is_file():
+                found[str(path.relative_to(folder))] = path.read_bytes()
+        except FileNotFoundError:
+            pass  # gone between listing and reading: a temporary file of the engine's
+    return found
 
 
 class Downloads(VarneloTestCase):
