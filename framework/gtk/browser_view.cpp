@@ -1,13 +1,19 @@
 // The web browser control: a WebKitWebView. The control's window is the
 // browser node; the page's input arrives on the web view, which stands for the
-// page's own window below it (so IsChild(browser, page) holds).
+// page's own window below it (so IsChild(browser, page) holds). Its peers do
+// what the Windows control does by itself: the session keeps logins between
+// runs (web_session.h), links go where they belong (navigation_policy.h), and
+// downloads are saved where the user chooses (download_saver.h).
 //
 // Starting the web engine takes longer than showing a window, so the view is
 // made only once the form's window has shown its first picture. Both nodes
 // exist from the start; what is asked of the view before it exists (its
 // place, visibility, the page to load) waits for it.
 #include "after_first_frame.h"
+#include "download_saver.h"
+#include "navigation_policy.h"
 #include "peers.h"
+#include "web_session.h"
 #include "webkit_library.h"
 #include "window_nodes.h"
 
@@ -50,13 +56,13 @@ private:
 
   void CreateView() {
     const WebKitFunctions& webkit = WebKit();
-    GtkWidget* view = webkit.web_view_new();
+    GtkWidget* view = webkit.web_view_new_with_context(WebSession());
+    auto* webView = reinterpret_cast<WebKitWebView*>(view);
     // The view is larger than the panel that clips it; WebKitGTK's accelerated
     // drawing places a partly hidden view's picture wrongly (rows missing at
     // the top), its plain drawing does not.
-    webkit.settings_set_hardware_acceleration_policy(
-        webkit.web_view_get_settings(reinterpret_cast<WebKitWebView*>(view)),
-        WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    webkit.settings_set_hardware_acceleration_policy(webkit.web_view_get_settings(webView),
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     signals_.Connect(view, "load-changed", G_CALLBACK(&BrowserView::OnLoadChanged), this);
     signals_.Connect(view, "script-dialog", G_CALLBACK(&BrowserView::OnScriptDialog), this);
     signals_.Connect(view, "permission-request", G_CALLBACK(&BrowserView::OnPermissionRequest),
@@ -64,6 +70,8 @@ private:
     signals_.Connect(view, "authenticate", G_CALLBACK(&BrowserView::OnAuthenticate), this);
     signals_.Connect(view, "print", G_CALLBACK(&BrowserView::OnPrint), this);
     signals_.Connect(view, "context-menu", G_CALLBACK(&BrowserView::OnContextMenu), this);
+    navigation_.emplace(webView);
+    downloads_.emplace(webView, WindowOf(browser_));
     child_.Attach(view);
     MarkWidget(view, &page_);
     if (pendingUrl_) {
@@ -139,6 +147,8 @@ private:
   bool silent_ = false;
   std::optional<String> pendingUrl_;
   SignalConnections signals_;
+  std::optional<NavigationPolicy> navigation_;
+  std::optional<DownloadSaver> downloads_;
   AfterFirstFrame engineStart_;
 };
 

@@ -31,6 +31,15 @@ WebKitFunctions Load() {
   }
   VARNELO_WEBKIT_FUNCTIONS(VARNELO_WEBKIT_RESOLVE)
 #undef VARNELO_WEBKIT_RESOLVE
+  // The engine's own libraries are searched too.
+#define VARNELO_SOUP_RESOLVE(name)                                                                 \
+  functions.soup_##name =                                                                          \
+      reinterpret_cast<decltype(functions.soup_##name)>(dlsym(library, "soup_" #name));            \
+  if (functions.soup_##name == nullptr) {                                                          \
+    Fail("The web engine has no soup_" #name);                                                     \
+  }
+  VARNELO_SOUP_FUNCTIONS(VARNELO_SOUP_RESOLVE)
+#undef VARNELO_SOUP_RESOLVE
   return functions;
 }
 

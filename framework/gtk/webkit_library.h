@@ -9,8 +9,16 @@
 namespace vcl::gtk {
 
 // Every WebKitGTK function the backend calls, without the "webkit_" of its name.
+// The headers' checked casts (WEBKIT_DOWNLOAD(...)) call type functions that
+// are not loaded: the backend casts plainly.
 #define VARNELO_WEBKIT_FUNCTIONS(X)                                                                \
-  X(web_view_new)                                                                                  \
+  X(website_data_manager_new)                                                                      \
+  X(website_data_manager_new_ephemeral)                                                            \
+  X(website_data_manager_get_cookie_manager)                                                       \
+  X(website_data_manager_set_tls_errors_policy)                                                    \
+  X(cookie_manager_set_persistent_storage)                                                         \
+  X(web_context_new_with_website_data_manager)                                                     \
+  X(web_view_new_with_context)                                                                     \
   X(web_view_get_settings)                                                                         \
   X(web_view_load_uri)                                                                             \
   X(web_view_get_uri)                                                                              \
@@ -20,12 +28,36 @@ namespace vcl::gtk {
   X(script_dialog_prompt_get_default_text)                                                         \
   X(script_dialog_prompt_set_text)                                                                 \
   X(permission_request_deny)                                                                       \
-  X(authentication_request_cancel)
+  X(authentication_request_cancel)                                                                 \
+  X(policy_decision_ignore)                                                                        \
+  X(navigation_policy_decision_get_navigation_action)                                              \
+  X(navigation_action_get_request)                                                                 \
+  X(navigation_action_is_user_gesture)                                                             \
+  X(response_policy_decision_get_request)                                                          \
+  X(response_policy_decision_is_main_frame_main_resource)                                          \
+  X(response_policy_decision_is_mime_type_supported)                                               \
+  X(uri_request_get_uri)                                                                           \
+  X(uri_response_get_http_headers)                                                                 \
+  X(uri_response_get_content_length)                                                               \
+  X(download_get_web_view)                                                                         \
+  X(download_get_response)                                                                         \
+  X(download_get_received_data_length)                                                             \
+  X(download_set_allow_overwrite)                                                                  \
+  X(download_set_destination)                                                                      \
+  X(download_cancel)                                                                               \
+  X(download_error_quark)
+
+// The functions of the engine's HTTP library (libsoup, which it loads) that
+// the backend calls, without the "soup_" of their names.
+#define VARNELO_SOUP_FUNCTIONS(X) X(message_headers_get_content_disposition)
 
 struct WebKitFunctions {
 #define VARNELO_WEBKIT_MEMBER(name) decltype(&::webkit_##name) name = nullptr;
   VARNELO_WEBKIT_FUNCTIONS(VARNELO_WEBKIT_MEMBER)
 #undef VARNELO_WEBKIT_MEMBER
+#define VARNELO_SOUP_MEMBER(name) decltype(&::soup_##name) soup_##name = nullptr;
+  VARNELO_SOUP_FUNCTIONS(VARNELO_SOUP_MEMBER)
+#undef VARNELO_SOUP_MEMBER
 };
 
 // Loads the library on first use; throws Exception if it cannot be loaded.

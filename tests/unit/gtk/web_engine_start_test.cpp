@@ -3,6 +3,7 @@
 // never shown. These need a display: CTest runs them on a virtual one.
 #include "after_first_frame.h"
 #include "backend.h"
+#include "gobject_ref.h"
 #include "peers.h"
 #include "test_env.h"
 #include "window_nodes.h"
@@ -16,6 +17,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -185,13 +187,75 @@ public:
   }
 };
 
+// One page served over HTTP on 127.0.0.1 (the browser shows web pages only),
+// each connection answered on a thread of its own (the engine opens some
+// before it has anything to ask).
+class LocalPage {
+public:
+  explicit LocalPage(std::string body) {
+    auto loopback = Ref<GInetAddress>::Take(g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4));
+    auto wanted = Ref<GSocketAddress>::Take(g_inet_socket_address_new(loopback.Get(), 0));
+    GSocketAddress* bound = nullptr;
+    GError* error = nullptr;
+    if (!g_socket_listener_add_address(G_SOCKET_LISTENER(service_.Get()), wanted.Get(),
+                                       G_SOCKET_TYPE_STREAM, G_SOCKET_PROTOCOL_TCP, nullptr, &bound,
+                                       &error)) {
+      ADD_FAILURE() << "cannot listen on 127.0.0.1: " << error->message;
+      g_error_free(error);
+      return;
+    }
+    port_ = g_inet_socket_address_get_port(G_INET_SOCKET_ADDRESS(bound));
+    g_object_unref(bound);
+    // The page goes with the service, whose threads may outlive this object.
+    g_signal_connect_data(
+        service_.Get(), "run", G_CALLBACK(&LocalPage::OnRun), new std::string(std::move(body)),
+        [](gpointer page, GClosure*) { delete static_cast<std::string*>(page); }, GConnectFlags(0));
+    g_socket_service_start(service_.Get());
+  }
+  ~LocalPage() {
+    g_socket_service_stop(service_.Get());
+    g_socket_listener_close(G_SOCKET_LISTENER(service_.Get()));
+  }
+  LocalPage(const LocalPage&) = delete;
+  LocalPage& operator=(const LocalPage&) = delete;
+
+  std::string Address() const { return "http://127.0.0.1:" + std::to_string(port_) + "/page"; }
+
+private:
+  // Reads the request's head, answers with the page and closes.
+  static gboolean OnRun(GThreadedSocketService*, GSocketConnection* connection, GObject*,
+                        gpointer page) {
+    GInputStream* in = g_io_stream_get_input_stream(G_IO_STREAM(connection));
+    std::string request;
+    char buffer[1024];
+    while (request.find("\r\n\r\n") == std::string::npos) {
+      gssize got = g_input_stream_read(in, buffer, sizeof buffer, nullptr, nullptr);
+      if (got <= 0) {
+        return TRUE;
+      }
+      request.append(buffer, static_cast<std::size_t>(got));
+    }
+    const std::string& body = *static_cast<const std::string*>(page);
+    std::string reply = "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\n"
+                        "Content-Length: " +
+                        std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+    GOutputStream* out = g_io_stream_get_output_stream(G_IO_STREAM(connection));
+    g_output_stream_write_all(out, reply.data(), reply.size(), nullptr, nullptr, nullptr);
+    g_io_stream_close(G_IO_STREAM(connection), nullptr, nullptr);
+    return TRUE;
+  }
+
+  template <class T> using Ref = gtk::GObjectRef<T>;
+
+  Ref<GSocketService> service_ = Ref<GSocketService>::Take(g_threaded_socket_service_new(8));
+  guint16 port_ = 0;
+};
+
 class BrowserStart : public ::testing::Test {
 protected:
-  void SetUp() override { testing_env::WriteFile(page_, "<p>Hello</p>"); }
-  std::string Address() const { return "file://" + page_.string(); }
+  std::string Address() const { return page_.Address(); }
 
-  testing_env::TempDir folder_;
-  std::filesystem::path page_ = folder_.Path() / "page.html";
+  LocalPage page_{"<p>Hello</p>"};
 };
 
 TEST_F(BrowserStart, APageAskedForBeforeTheFormShowsLoadsWhereTheBrowserWasPut) {

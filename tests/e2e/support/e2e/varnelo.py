@@ -22,6 +22,9 @@ MINIMIZE_BUTTON = Rect(904, 0, 35, 35)
 CLOSE_BUTTON = Rect(946, 0, 35, 35)
 ANIMATION = Rect(381, 330, 220, 38)  # centred in the window
 PAGE = Rect(1, 35, 980, 663)  # where the page shows once it has loaded
+# Where the page's own pixel (0, 0) lies in the window: the browser stands at
+# (-2, -2) in the panel at (1, 35).
+PAGE_ORIGIN = (-1, 33)
 
 # A second press within this many milliseconds of the first is a double-click
 # (Windows' default, which the program follows on every face).
@@ -34,6 +37,11 @@ PAGE_FILL = colour(PAGE_COLOUR)
 
 def centre(rect):
     return rect.x + rect.width // 2, rect.y + rect.height // 2
+
+
+def in_window(page_point):
+    """A point of the page (its own pixels) in window coordinates."""
+    return PAGE_ORIGIN[0] + page_point[0], PAGE_ORIGIN[1] + page_point[1]
 
 
 class VarneloTestCase(DesktopTestCase):

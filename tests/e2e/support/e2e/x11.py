@@ -115,6 +115,13 @@ def net_wm_state(window):
     return {atom.strip() for atom in atoms.split(",") if atom.strip()}
 
 
+def transient_for(window):
+    """The window that `window` is a dialog of (WM_TRANSIENT_FOR); None if none."""
+    done = _run("xprop", "-id", str(window), "WM_TRANSIENT_FOR", check=False)
+    found = re.search(r"window id # (0x[0-9a-f]+)", done.stdout)
+    return int(found.group(1), 16) if found else None
+
+
 def has_window_manager():
     done = _run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check=False)
     return "window id" in done.stdout

@@ -1,0 +1,29 @@
+#include "desktop_opener.h"
+
+#include <glib.h>
+
+#include <unistd.h>
+
+namespace vcl::gtk {
+namespace {
+
+// In the started program, before it runs: away from our session, so that
+// ending ours (a terminal closed) does not end the browser it started.
+void LeaveOurSession(gpointer) {
+  setsid();
+}
+
+} // namespace
+
+bool OpenOnDesktop(const std::string& address) {
+  char program[] = "xdg-open";
+  std::string argument = address;
+  char* argv[] = {program, argument.data(), nullptr};
+  // Without G_SPAWN_DO_NOT_REAP_CHILD GLib starts it through a child of its
+  // own that ends at once: ours never waits for it, and no zombie stays.
+  return g_spawn_async(nullptr, argv, nullptr,
+                       GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_STDIN_FROM_DEV_NULL),
+                       &LeaveOurSession, nullptr, nullptr, nullptr);
+}
+
+} // namespace vcl::gtk

@@ -1,0 +1,261 @@
+"""Downloads from the portal: nothing is written until the user has chosen
+where, in a save dialog over the main window that starts in the download
+folder with the server's name made plain; an existing file is replaced only
+after the dialog's own confirmation, and survives a cancelled dialog, a
+refused confirmation and a transfer that breaks off. Run as a Chinese desktop
+user (zh_CN.UTF-8), under openbox, which gives dialogs the keyboard."""
+
+import os
+import re
+import unittest
+from pathlib import Path
+
+from e2e import wait, x11
+from e2e.portal import button_page, download, redirect, row_centre
+from e2e.varnelo import APPLICATION_TITLE, CLOSE_BUTTON, VarneloTestCase, centre, in_window
+
+SAVE_DIALOG_TITLE = "另存为"
+CONFIRMATION_TITLE = "确认另存为"
+
+MINE = b"my own report, kept for years\n"
+REPORT = b"%PDF-1.4 the portal's new report\n" * 64
+
+ROUTES = {
+    # As in the report of the lost file: a redirect to an attachment.
+    "/go/report": redirect("/files/report"),
+    "/files/report": download('filename="report.pdf"', REPORT, "application/pdf"),
+    "/files/dot-name": download('filename=".hidden.cfg"', b"[hidden]\n"),
+    "/files/folders": download('filename="../../outside/statement.txt"', b"statement\n"),
+    "/files/chinese": download(
+        "filename*=UTF-8''%E4%BA%A4%E6%98%93%E8%BD%AF%E4%BB%B6%E5%AE%89%E8%A3%85%E5%8C%85.exe",
+        b"MZ installer\n"),
+    # Sends a little of the report, then the rest when the test says so.
+    "/files/slow": download('filename="report.pdf"', REPORT * 16, "application/pdf",
+                            stall_after=1000),
+    # Announces the whole report, sends a little of it and hangs up.
+    "/files/broken": download('filename="report.pdf"', REPORT * 16, "application/pdf",
+                              cut_after=1000),
+}
+ROWS = [
+    ("a", 'href="/go/report"', "下载报告"),
+    ("a", 'href="/files/dot-name"', "点开头的文件名"),
+    ("a", 'href="/files/folders"', "带文件夹的文件名"),
+    ("a", 'href="/files/chinese"', "交易软件下载"),
+    ("a", 'href="/files/broken"', "传输中断的下载"),
+    ("a", 'href="/files/slow"', "慢速下载"),
+    # Two at once, from frames of the page.
+    ("div", "onclick=\"for (const path of ['/files/dot-name', '/files/folders']) {"
+            " const frame = document.createElement('iframe'); frame.hidden = true;"
+            " frame.src = path; document.body.append(frame); }\"", "同时下载两个文件"),
+]
+REPORT_ROW, DOT_NAME_ROW, FOLDERS_ROW, CHINESE_ROW, BROKEN_ROW, SLOW_ROW, TWO_ROW = range(7)
+# A page that sends itself into the report's download as soon as it has loaded.
+REDIRECTING_PAGE = button_page([], 'window.addEventListener("load", () => '
+                                   '{ location.href = "/go/report"; });')
+
+
+PARTIAL_NAME = re.compile(r"report\.pdf\.[A-Za-z0-9]{6}\.part")
+
+
+def contents(folder):
+    """Every file under `folder` (relative name → bytes)."""
+    found = {}
+    for path in sorted(folder.rglob("*")):
+        try:
+            if path.is_file():
+                found[str(path.relative_to(folder))] = path.read_bytes()
+        except FileNotFoundError:
+            pass  # gone between listing and reading: a temporary file of the engine's
+    return found
+
+
+class Downloads(VarneloTestCase):
+    def setUp(self):
+        super().setUp()
+        self.portal = self.start_portal(page=button_page(ROWS), routes=ROUTES)
+        self.downloads = self.user.home / "下载"
+        self.downloads.mkdir()
+        (self.user.config / "user-dirs.dirs").write_text(
+            'XDG_DOWNLOAD_DIR="$HOME/下载"\n', encoding="utf-8")
+
+    def start_program(self):
+        self.program, self.window = self.start_varnelo(
+            env=self.user.environment(LANG="zh_CN.UTF-8", LANGUAGE=None, LC_ALL=None))
+        self.wait_for_page(self.window)
+
+    def click_row(self, row):
+        self.click_at(self.window, in_window(row_centre(row)))
+
+    def dialog(self, title, label=None):
+        window = x11.wait_for_window(title, self.program.pid)
+        x11.focus(window)
+        wait.until(lambda: x11.has_focus(window), 10, f"{title} to take the keyboard")
+        if label:
+            # Once it has drawn itself.
+            self.wait_for_screen(lambda shot: True, "a screenshot", label)
+        return window
+
+    def press_in(self, window, key):
+        x11.key(key)
+        wait.until(lambda: not x11.is_viewable(window), 10, "the window to close")
+
+    def save_dialog(self, label=None):
+        dialog = self.dialog(SAVE_DIALOG_TITLE, label)
+        self.assertEqual(x11.transient_for(dialog), self.window, "not over the main window")
+        return dialog
+
+    def expect_files(self, folder, expected, what):
+        """`folder` comes to hold exactly `expected`, and keeps it."""
+        try:
+            wait.until(lambda: contents(folder) == expected, 30, what)
+        except wait.WaitTimeout:
+            self.assertEqual(contents(folder), expected, what)
+            raise
+        self.assertTrue(wait.holds_for(lambda: contents(folder) == expected, 1.0),
+                        f"{what}: then it changed to {contents(folder)}")
+
+    def test_a_file_is_replaced_only_after_the_dialogs_confirmation(self):
+        (self.downloads / "report.pdf").write_bytes(MINE)
+        self.start_program()
+
+        # Cancelled at once: nothing is written.
+        self.click_row(REPORT_ROW)
+        dialog = self.save_dialog("save-dialog")
+        self.press_in(dialog, "Escape")
+        self.expect_files(self.downloads, {"report.pdf": MINE}, "the file as it was")
+
+        # Saved over it, but the confirmation refused (Enter is its default).
+        self.click_row(REPORT_ROW)
+        dialog = self.save_dialog()
+        x11.key("Return")  # the offered name, in the folder it starts in
+        confirmation = self.dialog(CONFIRMATION_TITLE, "overwrite-confirmation")
+        self.assertEqual(x11.transient_for(confirmation), dialog)
+        self.press_in(confirmation, "Return")
+        self.assertTrue(x11.is_viewable(dialog), "the save dialog went with the confirmation")
+        self.press_in(dialog, "Escape")
+        self.expect_files(self.downloads, {"report.pdf": MINE}, "the file as it was")
+
+        # Confirmed: the whole report takes its place, and nothing else is left.
+        self.click_row(REPORT_ROW)
+        self.save_dialog()
+        x11.key("Return")
+        confirmation = self.dialog(CONFIRMATION_TITLE)
+        self.press_in(confirmation, "alt+r")  # 替换(R)
+        self.expect_files(self.downloads, {"report.pdf": REPORT}, "the report in its place")
+        self.assertTrue(self.program.running())
+
+    def test_a_transfer_that_breaks_off_leaves_the_file_and_says_so(self):
+        (self.downloads / "report.pdf").write_bytes(MINE)
+        self.start_program()
+
+        self.click_row(BROKEN_ROW)
+        self.save_dialog()
+        x11.key("Return")
+        self.press_in(self.dialog(CONFIRMATION_TITLE), "alt+r")
+        box = self.dialog(APPLICATION_TITLE, "transfer-failed")
+        self.press_in(box, "Return")
+        self.expect_files(self.downloads, {"report.pdf": MINE}, "the file as it was")
+        self.assertEqual(len(self.portal.requests_for("/files/broken")), 1)
+
+    def start_slow_download_over_mine(self):
+        """Saves the slow report over the user's own, confirmed; returns the
+        names of the files its first data went to, beside the user's."""
+        (self.downloads / "report.pdf").write_bytes(MINE)
+        self.start_program()
+        self.click_row(SLOW_ROW)
+        self.save_dialog()
+        x11.key("Return")
+        self.press_in(self.dialog(CONFIRMATION_TITLE), "alt+r")
+
+        # Ours, and those the engine makes beside it while it writes.
+        def arriving():
+            files = contents(self.downloads)
+            partial = [name for name in files if PARTIAL_NAME.match(name)]
+            return partial if files.get("report.pdf") == MINE and partial else None
+
+        return wait.until(arriving, 30, "the data to arrive beside the file")
+
+    def test_data_arrives_beside_the_file_and_takes_its_place_only_when_complete(self):
+        self.start_slow_download_over_mine()
+        self.portal.release_stalled()
+        self.expect_files(self.downloads, {"report.pdf": REPORT * 16}, "the report in its place")
+
+    def test_closing_the_program_during_a_transfer_leaves_the_file_as_it_was(self):
+        self.start_slow_download_over_mine()
+        self.click_at(self.window, centre(CLOSE_BUTTON))
+        self.assertEqual(self.program.wait_exit(), 0)
+        self.expect_files(self.downloads, {"report.pdf": MINE}, "the file as it was")
+
+    def test_a_folder_that_takes_no_files_is_named_in_a_message(self):
+        # Permissions do not bind root; /proc takes no files from anyone.
+        if os.geteuid() == 0:
+            folder = Path("/proc")
+        else:
+            folder = self.user.root / "locked"
+            folder.mkdir(mode=0o555)
+        self.start_program()
+        self.click_row(REPORT_ROW)
+        self.save_dialog()
+        x11.key("ctrl+a")
+        x11.type_text(str(folder / "report.pdf"))
+        x11.key("Return")
+        box = self.dialog(APPLICATION_TITLE, "cannot-save")
+        self.press_in(box, "Return")
+        self.assertFalse((folder / "report.pdf").exists())
+        self.assertEqual([p for p in folder.iterdir() if p.name.startswith("report.pdf")], [])
+        self.assertEqual(contents(self.downloads), {})
+
+    def test_two_downloads_at_once_are_asked_for_in_turn(self):
+        self.start_program()
+        self.click_row(TWO_ROW)
+        first = self.save_dialog("first-of-two")
+        x11.key("Return")
+        wait.until(lambda: not x11.is_viewable(first), 10, "the first dialog to close")
+        self.save_dialog("second-of-two")
+        x11.key("Return")
+        self.expect_files(self.downloads, {".hidden.cfg": b"[hidden]\n",
+                                           "statement.txt": b"statement\n"}, "both files")
+
+    def test_a_page_that_sends_itself_into_a_download_deletes_nothing(self):
+        (self.downloads / "report.pdf").write_bytes(MINE)
+        self.portal.page = REDIRECTING_PAGE
+        self.program, self.window = self.start_varnelo(
+            env=self.user.environment(LANG="zh_CN.UTF-8", LANGUAGE=None, LC_ALL=None))
+
+        # No click: the dialog asks all the same, and a cancel leaves the file.
+        dialog = self.save_dialog("unasked-download")
+        self.press_in(dialog, "Escape")
+        self.expect_files(self.downloads, {"report.pdf": MINE}, "the file as it was")
+        self.wait_for_page(self.window)  # the page stays
+
+    def test_names_lose_their_folders_and_keep_a_leading_dot(self):
+        self.start_program()
+        saved = {}
+        for row, name, body in ((DOT_NAME_ROW, ".hidden.cfg", b"[hidden]\n"),
+                                (FOLDERS_ROW, "statement.txt", b"statement\n"),
+                                (CHINESE_ROW, "交易软件安装包.exe", b"MZ installer\n")):
+            with self.subTest(name):
+                self.click_row(row)
+                self.save_dialog(f"offered-{name}")
+                x11.key("Return")  # as offered
+                saved[name] = body
+                self.expect_files(self.downloads, saved, f"{name} in the download folder")
+        for name in [*saved, "outside"]:
+            found = [path for path in self.user.root.rglob(name)
+                     if path.parent != self.downloads]
+            self.assertEqual(found, [], "written outside the download folder")
+
+    def test_without_a_download_folder_the_dialog_starts_in_home(self):
+        (self.user.config / "user-dirs.dirs").unlink()
+        self.start_program()
+        self.click_row(REPORT_ROW)
+        self.save_dialog("save-dialog-in-home")
+        x11.key("Return")
+        wait.until(lambda: (self.user.home / "report.pdf").exists() and
+                   (self.user.home / "report.pdf").read_bytes() == REPORT, 30,
+                   "the report in the home folder")
+        self.assertEqual(contents(self.downloads), {})
+
+
+if __name__ == "__main__":
+    unittest.main()
