@@ -23,9 +23,6 @@ namespace {
 
 constexpr UINT WM_CLOSE_MESSAGE = 0x0010;
 
-// The native button that took the last left press, to click on its release.
-TWinControl* pressedButton = nullptr;
-
 // What the window under a message does with it.
 void Dispatch(const MSG& msg) {
   TWinControl* control = msg.hwnd->Control;
@@ -51,9 +48,9 @@ void Dispatch(const MSG& msg) {
     bool press = msg.message == WM_LBUTTONDOWN || msg.message == WM_LBUTTONDBLCLK;
     if (press && control->CanFocus()) {
       control->SetFocus();
-      pressedButton = dynamic_cast<TBitBtn*>(control);
-    } else if (msg.message == WM_LBUTTONUP && control == pressedButton) {
-      pressedButton = nullptr;
+      World::Get().PressedButton = dynamic_cast<TBitBtn*>(control);
+    } else if (msg.message == WM_LBUTTONUP && control == World::Get().PressedButton) {
+      World::Get().PressedButton = nullptr;
       control->Click();
     }
     return;

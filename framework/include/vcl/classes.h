@@ -32,6 +32,8 @@ public:
   TComponent* Owner() const { return owner_; }
   const std::vector<TComponent*>& Components() const { return components_; }
   TComponent* FindComponent(const String& name) const;
+  // Destroys the owned components, last created first.
+  void DestroyComponents();
 
   String Name;
   std::intptr_t Tag = 0;
