@@ -153,21 +153,23 @@ private:
 
 } // namespace
 
-std::unique_ptr<backend::ControlPeer> CreateControlWidget(TWinControl& control,
-                                                          backend::ControlPeer& parent) {
-  if (auto* panel = dynamic_cast<TPanel*>(&control)) {
-    return std::make_unique<PanelWidget>(*panel, parent);
-  }
-  if (auto* label = dynamic_cast<TLabel*>(&control)) {
-    return std::make_unique<LabelWidget>(*label, parent);
-  }
-  if (auto* edit = dynamic_cast<TEdit*>(&control)) {
-    return std::make_unique<EditWidget>(*edit, parent);
-  }
-  if (auto* button = dynamic_cast<TBitBtn*>(&control)) {
-    return std::make_unique<GlyphButtonWidget>(*button, parent);
-  }
-  throw Exception(L"This kind of control has no window here: " + control.Name);
+std::unique_ptr<backend::ControlPeer> CreatePanelWidget(TPanel& panel,
+                                                        backend::ControlPeer& parent) {
+  return std::make_unique<PanelWidget>(panel, parent);
+}
+
+std::unique_ptr<backend::ControlPeer> CreateLabelWidget(TLabel& label,
+                                                        backend::ControlPeer& parent) {
+  return std::make_unique<LabelWidget>(label, parent);
+}
+
+std::unique_ptr<backend::ControlPeer> CreateEditWidget(TEdit& edit, backend::ControlPeer& parent) {
+  return std::make_unique<EditWidget>(edit, parent);
+}
+
+std::unique_ptr<backend::ControlPeer> CreateGlyphButtonWidget(TBitBtn& button,
+                                                              backend::ControlPeer& parent) {
+  return std::make_unique<GlyphButtonWidget>(button, parent);
 }
 
 } // namespace vcl::gtk

@@ -70,9 +70,21 @@ public:
   std::unique_ptr<backend::FormPeer> CreateFormPeer(TForm& form) override {
     return std::make_unique<FormPeer>(form);
   }
-  std::unique_ptr<backend::ControlPeer> CreateControlPeer(TWinControl& control,
-                                                          backend::ControlPeer& parent) override {
-    return std::make_unique<ControlPeer>(control, parent.Handle());
+  std::unique_ptr<backend::ControlPeer> CreatePanelPeer(TPanel& panel,
+                                                        backend::ControlPeer& parent) override {
+    return std::make_unique<ControlPeer>(panel, parent.Handle());
+  }
+  std::unique_ptr<backend::ControlPeer> CreateLabelPeer(TLabel& label,
+                                                        backend::ControlPeer& parent) override {
+    return std::make_unique<ControlPeer>(label, parent.Handle());
+  }
+  std::unique_ptr<backend::ControlPeer> CreateEditPeer(TEdit& edit,
+                                                       backend::ControlPeer& parent) override {
+    return std::make_unique<ControlPeer>(edit, parent.Handle());
+  }
+  std::unique_ptr<backend::ControlPeer> CreateButtonPeer(TBitBtn& button,
+                                                         backend::ControlPeer& parent) override {
+    return std::make_unique<ControlPeer>(button, parent.Handle());
   }
   std::unique_ptr<backend::BrowserPeer> CreateBrowserPeer(TWebBrowser& browser,
                                                           backend::ControlPeer& parent) override {

@@ -230,7 +230,7 @@ void TPanel::PropertyChanged(const void* property) {
 }
 
 std::unique_ptr<backend::ControlPeer> TPanel::CreatePeer() {
-  auto peer = backend::TheBackend().CreateControlPeer(*this, *Parent()->Peer());
+  auto peer = backend::TheBackend().CreatePanelPeer(*this, *Parent()->Peer());
   peer->SetColor(ColorToRGB(Color));
   return peer;
 }
@@ -246,7 +246,7 @@ void TLabel::PropertyChanged(const void* property) {
 }
 
 std::unique_ptr<backend::ControlPeer> TLabel::CreatePeer() {
-  auto peer = backend::TheBackend().CreateControlPeer(*this, *Parent()->Peer());
+  auto peer = backend::TheBackend().CreateLabelPeer(*this, *Parent()->Peer());
   peer->SetText(Caption);
   return peer;
 }
@@ -262,7 +262,7 @@ void TEdit::PropertyChanged(const void* property) {
 }
 
 std::unique_ptr<backend::ControlPeer> TEdit::CreatePeer() {
-  auto peer = backend::TheBackend().CreateControlPeer(*this, *Parent()->Peer());
+  auto peer = backend::TheBackend().CreateEditPeer(*this, *Parent()->Peer());
   peer->SetText(Text);
   return peer;
 }
@@ -295,7 +295,7 @@ void TBitBtn::PropertyChanged(const void* property) {
 }
 
 std::unique_ptr<backend::ControlPeer> TBitBtn::CreatePeer() {
-  auto peer = backend::TheBackend().CreateControlPeer(*this, *Parent()->Peer());
+  auto peer = backend::TheBackend().CreateButtonPeer(*this, *Parent()->Peer());
   peer->SetText(Caption);
   peer->SetGlyph(glyph_.Graphic());
   return peer;

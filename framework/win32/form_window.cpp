@@ -131,11 +131,6 @@ void FormWindow::Minimize() {
   ShowWindow(Hwnd(), SW_MINIMIZE);
 }
 
-void FormWindow::BeginMove() {
-  ReleaseCapture();
-  SendMessageW(Hwnd(), WM_SYSCOMMAND, SC_MOVE | HTCAPTION, 0);
-}
-
 void FormWindow::Invalidate(const TRect& rect) {
   RECT area{rect.Left, rect.Top, rect.Right, rect.Bottom};
   InvalidateRect(Hwnd(), &area, FALSE);
