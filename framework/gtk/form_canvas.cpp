@@ -40,7 +40,7 @@ void FormCanvas::Paint(cairo_t* cr, const TForm& form) {
   cairo_save(cr);
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
   cairo_set_source_surface(cr, surface_.get(), 0, 0);
-  // At a desktop scale of 2 the surface is enlarged. Each of its pixels
+  // At a desktop scale above 1 the surface is enlarged. Each of its pixels
   // becomes a block of device pixels in exactly its colour: the pictures stay
   // as sharp as they are drawn, and the frame's one-pixel lines keep their
   // colour. A smoothing filter would blur them, and would blend the outermost
