@@ -5,6 +5,9 @@
 // runs (web_session.h), links go where they belong (navigation_policy.h), and
 // downloads are saved where the user chooses (download_saver.h).
 //
+// The control's rectangle is the Windows engine's: the web view takes the
+// page's part of it that the parent shows (page_area.h).
+//
 // Starting the web engine takes longer than showing a window, so the view is
 // made only once the form's window has shown its first picture. Both nodes
 // exist from the start; what is asked of the view before it exists (its
@@ -12,6 +15,7 @@
 #include "after_first_frame.h"
 #include "download_saver.h"
 #include "navigation_policy.h"
+#include "page_area.h"
 #include "peers.h"
 #include "web_session.h"
 #include "webkit_library.h"
@@ -35,10 +39,16 @@ public:
         engineStart_(WindowOf(browser), [this] { CreateView(); }) {
     page_.Control = &browser;
     page_.Parent = child_.Handle();
+    // The parent's client area clips the page: a new size of it, a new area.
+    signals_.Connect(child_.ParentLayout(), "size-allocate",
+                     G_CALLBACK(&BrowserView::OnParentResized), this);
   }
 
   HWND Handle() const override { return child_.Handle(); }
-  void SetBounds(const TRect& rect) override { child_.SetBounds(rect); }
+  void SetBounds(const TRect& rect) override {
+    bounds_ = rect;
+    PlacePage();
+  }
   void SetVisible(bool visible) override { child_.SetVisible(visible); }
   void SetText(const String&) override {}
   void Navigate(const String& url) override {
@@ -51,6 +61,20 @@ public:
   void SetSilent(bool silent) override { silent_ = silent; }
 
 private:
+  void PlacePage() {
+    gint width = 0, height = 0;
+    gtk_widget_get_size_request(child_.ParentLayout(), &width, &height);
+    TRect area = PageArea(bounds_, width, height);
+    if (area != placed_) {
+      placed_ = area;
+      child_.SetBounds(area);
+    }
+  }
+
+  static void OnParentResized(GtkWidget*, GdkRectangle*, gpointer self) {
+    static_cast<BrowserView*>(self)->PlacePage();
+  }
+
   // The web view, once it exists; else nullptr.
   WebKitWebView* View() const { return reinterpret_cast<WebKitWebView*>(child_.Widget()); }
 
@@ -58,9 +82,9 @@ private:
     const WebKitFunctions& webkit = WebKit();
     GtkWidget* view = webkit.web_view_new_with_context(WebSession());
     auto* webView = reinterpret_cast<WebKitWebView*>(view);
-    // The view is larger than the panel that clips it; WebKitGTK's accelerated
-    // drawing places a partly hidden view's picture wrongly (rows missing at
-    // the top), its plain drawing does not.
+    // Plain drawing: WebKitGTK's accelerated drawing costs memory, and places
+    // the picture of a view that its parent partly hides wrongly (rows
+    // missing at the top).
     webkit.settings_set_hardware_acceleration_policy(webkit.web_view_get_settings(webView),
                                                      WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     signals_.Connect(view, "load-changed", G_CALLBACK(&BrowserView::OnLoadChanged), this);
@@ -143,6 +167,8 @@ private:
 
   TWebBrowser& browser_;
   ChildWidget child_;
+  TRect bounds_;                // the control's, as the program set it
+  std::optional<TRect> placed_; // the web view's
   HWND__ page_;
   bool silent_ = false;
   std::optional<String> pendingUrl_;

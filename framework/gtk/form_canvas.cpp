@@ -40,6 +40,15 @@ void FormCanvas::Paint(cairo_t* cr, const TForm& form) {
   cairo_save(cr);
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
   cairo_set_source_surface(cr, surface_.get(), 0, 0);
+  // At a desktop scale above 1 the surface is enlarged. Each of its pixels
+  // becomes a block of device pixels in exactly its colour: the pictures stay
+  // as sharp as they are drawn, and the frame's one-pixel lines keep their
+  // colour. A smoothing filter would blur them, and would blend the outermost
+  // pixels with what lies beyond the surface (nothing, at its edges: a dark
+  // outline), so the edges are padded with their own pixels too.
+  cairo_pattern_t* pattern = cairo_get_source(cr);
+  cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
+  cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
   cairo_rectangle(cr, clip.Left, clip.Top, clip.Width(), clip.Height());
   cairo_fill(cr);
   cairo_restore(cr);

@@ -38,6 +38,8 @@ public:
   void Attach(GtkWidget* widget);
   // nullptr until attached.
   GtkWidget* Widget() const { return widget_.Get(); }
+  // The parent's GtkLayout, whose size request is the parent's client area.
+  GtkWidget* ParentLayout() const { return parentLayout_.Get(); }
   HWND Handle() const { return const_cast<HWND__*>(&node_); }
   // In the parent's client coordinates.
   void SetBounds(const TRect& rect);

@@ -30,9 +30,15 @@ TRect ToRect(const GdkRectangle& r) {
 
 } // namespace
 
+// The program declares no resolution of its own, and a desktop with larger
+// text or a high-resolution screen treats it as Windows treats such a
+// program: it sees 96 pixels per inch, the desktop's scale factor (GDK's)
+// enlarges the whole window, pictures and all, and the web engine follows the
+// desktop's text size inside the page by itself. The desktop's font resolution
+// is not the screen's: laying the form out by it would enlarge positions and
+// sizes but not the pictures drawn there.
 int ScreenPixelsPerInch() {
-  double resolution = gdk_screen_get_resolution(gdk_screen_get_default());
-  return resolution > 0 ? static_cast<int>(std::lround(resolution)) : 96;
+  return 96;
 }
 
 int TextHeight(const TFont& font) {

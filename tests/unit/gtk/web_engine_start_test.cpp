@@ -295,8 +295,21 @@ TEST_F(BrowserStart, APageAskedForBeforeTheFormShowsLoadsWhereTheBrowserWasPut) 
   gtk_container_child_get(GTK_CONTAINER(gtk_widget_get_parent(view)), view, "x", &x, "y", &y,
                           nullptr);
   gtk_widget_get_size_request(view, &width, &height);
-  EXPECT_EQ((std::array{x, y, width, height}), (std::array{-2, -3, 150, 80}));
+  // The page's part of the rectangle (inside the engine's 2-pixel border,
+  // left of its 17-pixel scrollbar strip) that the 300 × 200 panel shows.
+  EXPECT_EQ((std::array{x, y, width, height}), (std::array{0, 0, 129, 75}));
   EXPECT_TRUE(gtk_widget_get_mapped(view));
+
+  // A narrower panel cuts the page again.
+  form->Panel->Width = 100;
+  EXPECT_TRUE(LoopUntil(
+      [&] {
+        gtk_widget_get_size_request(view, &width, &height);
+        return width == 100;
+      },
+      5s))
+      << "the page is still " << width << " wide";
+  EXPECT_EQ(height, 75);
 }
 
 TEST_F(BrowserStart, AFormNeverShownStartsNoEngineAndGoesQuietly) {

@@ -90,8 +90,9 @@ class Screenshot:
         for y in range(area.y, area.bottom):
             spans = [(area.x, area.right)]
             if outside and outside.y <= y < outside.bottom:
-                spans = [(area.x, max(area.x, outside.x)), (min(area.right, outside.right),
-                                                            area.right)]
+                cut_from = min(max(area.x, outside.x), area.right)
+                cut_to = max(min(area.right, outside.right), cut_from)
+                spans = [(area.x, cut_from), (cut_to, area.right)]
             for x0, x1 in spans:
                 line = self.row(y, x0, x1)
                 if line == want * (x1 - x0):

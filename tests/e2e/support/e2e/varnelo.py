@@ -22,9 +22,8 @@ MINIMIZE_BUTTON = Rect(904, 0, 35, 35)
 CLOSE_BUTTON = Rect(946, 0, 35, 35)
 ANIMATION = Rect(381, 330, 220, 38)  # centred in the window
 PAGE = Rect(1, 35, 980, 663)  # where the page shows once it has loaded
-# Where the page's own pixel (0, 0) lies in the window: the browser stands at
-# (-2, -2) in the panel at (1, 35).
-PAGE_ORIGIN = (-1, 33)
+# Where the page's own pixel (0, 0) lies in the window: its top left corner.
+PAGE_ORIGIN = (PAGE.x, PAGE.y)
 
 # A second press within this many milliseconds of the first is a double-click
 # (Windows' default, which the program follows on every face).

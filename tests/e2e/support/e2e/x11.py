@@ -135,6 +135,15 @@ def mapped_top_level_windows():
     return {w for w in ids if is_viewable(w)}
 
 
+def set_resources(text):
+    """The display's X resources (as xrdb loads them: "Xft.dpi:\t144\n"),
+    which toolkits read when they start; None removes them."""
+    if text is None:
+        _run("xprop", "-root", "-remove", "RESOURCE_MANAGER")
+    else:
+        _run("xprop", "-root", "-f", "RESOURCE_MANAGER", "8s", "-set", "RESOURCE_MANAGER", text)
+
+
 # ---- Input -----------------------------------------------------------------
 
 BUTTONS = {"left": 1, "middle": 2, "right": 3}
