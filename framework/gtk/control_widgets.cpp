@@ -130,11 +130,10 @@ public:
   void SetText(const String& text) override {
     gtk_button_set_label(GTK_BUTTON(child_.Widget()), ToUtf8(text).c_str());
   }
-  void SetGlyph(const TGraphic* glyph) override {
+  void SetGlyph(const Pixmap& picture) override {
     GtkWidget* image = nullptr;
-    if (glyph != nullptr && !glyph->IsEmpty()) {
-      auto pixbuf = GlyphPixbuf(*glyph);
-      image = gtk_image_new_from_pixbuf(pixbuf.Get());
+    if (!picture.IsEmpty()) {
+      image = gtk_image_new_from_pixbuf(PixbufFromPixmap(picture).Get());
     }
     gtk_button_set_image(GTK_BUTTON(child_.Widget()), image);
   }

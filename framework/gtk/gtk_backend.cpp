@@ -1,7 +1,6 @@
 // The GTK backend: the model's windows as GTK widgets, its message loop as the
 // GLib main loop.
 #include "dialogs.h"
-#include "gif_pixbuf.h"
 #include "message_loop.h"
 #include "peers.h"
 #include "screen.h"
@@ -88,9 +87,8 @@ public:
   // window's outer rectangle is its client area.
   backend::FrameExtents FrameFor(TBorderStyle) override { return {}; }
 
-  GifData DecodeGif(std::span<const std::uint8_t> bytes) override {
-    return DecodeGifWithPixbuf(bytes);
-  }
+  // Decoded as everywhere but Windows, by the graphics layer.
+  GifData DecodeGif(std::span<const std::uint8_t> bytes) override { return vcl::DecodeGif(bytes); }
 };
 
 } // namespace

@@ -36,7 +36,8 @@ public:
   // A caption, or an edit box's text.
   virtual void SetText(const String& text) = 0;
   virtual void SetColor(TColor rgb) { (void)rgb; }
-  virtual void SetGlyph(const TGraphic* glyph) { (void)glyph; }
+  // A button's glyph as it shows (see TBitBtn::GlyphPicture); empty for none.
+  virtual void SetGlyph(const Pixmap& picture) { (void)picture; }
   virtual void SetFocus() {}
 };
 

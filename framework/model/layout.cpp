@@ -53,9 +53,8 @@ void TComponent::ApplyLayout(const ControlLayout& spec, const FormBindings&) {
 void TControl::ApplyLayout(const ControlLayout& spec, const FormBindings& bindings) {
   TComponent::ApplyLayout(spec, bindings);
   // Controls sit on the form that owns them, or on a windowed control of it.
-  auto* parent = dynamic_cast<TWinControl*>(spec.Parent != nullptr
-                                                ? Owner()->FindComponent(Widen(spec.Parent))
-                                                : Owner());
+  auto* parent = dynamic_cast<TWinControl*>(
+      spec.Parent != nullptr ? Owner()->FindComponent(Widen(spec.Parent)) : Owner());
   if (parent == nullptr) {
     throw Exception(L"The form's layout places a control in a missing parent: " +
                     Widen(spec.Parent));

@@ -108,8 +108,8 @@ ButtonControl::~ButtonControl() {
   SendMessageW(Hwnd(), BCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(&none));
 }
 
-void ButtonControl::SetGlyph(const TGraphic* glyph) {
-  UniqueImageList list = GlyphImageList(glyph);
+void ButtonControl::SetGlyph(const Pixmap& picture) {
+  UniqueImageList list = GlyphImageList(picture);
   BUTTON_IMAGELIST settings{};
   settings.himl = list.Get();
   settings.margin = {2, 0, 0, 0};

@@ -197,6 +197,10 @@ public:
   ~TBitBtn() override;
   Property<String> Caption{this};
   TPicture* Glyph() { return &glyph_; }
+  // The glyph as the button shows it: a bitmap of fewer than 32 bits per pixel
+  // with every pixel of its bottom-left pixel's colour transparent; any other
+  // picture as it is. Empty without a glyph.
+  Pixmap GlyphPicture() const;
   bool CanFocus() const override { return Showing(); }
   // Enter and Space press the button while it has the focus.
   bool KeyDown(WPARAM key) override;
