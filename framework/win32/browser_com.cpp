@@ -1,16 +1,10 @@
 #include "browser_com.h"
 
-#include "com_error.h"
-
 #include <windows.h>
 
 #include <new>
 
 namespace vcl::win32::browser {
-
-OleInitialization::OleInitialization() {
-  ThrowIfFailed(OleInitialize(nullptr));
-}
 
 Bstr::Bstr(const String& text)
     : text_(SysAllocStringLen(text.data(), static_cast<UINT>(text.size()))) {

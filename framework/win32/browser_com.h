@@ -1,6 +1,5 @@
 // COM plumbing of the browser host: a move-only interface pointer, reference
-// counting for the objects the host implements, OLE for the thread, BSTRs and
-// variants.
+// counting for the objects the host implements, BSTRs and variants.
 #pragma once
 
 #include "vcl/sysutils.h"
@@ -107,17 +106,6 @@ protected:
 
 private:
   ULONG references_ = 1;
-};
-
-// OLE on this thread for as long as the object lives. The control needs it
-// before the program's own OleInitialize, which comes later in its creation
-// handler; the calls nest.
-class OleInitialization {
-public:
-  OleInitialization();
-  OleInitialization(const OleInitialization&) = delete;
-  OleInitialization& operator=(const OleInitialization&) = delete;
-  ~OleInitialization() { OleUninitialize(); }
 };
 
 // A BSTR owned by one holder.

@@ -69,6 +69,41 @@ HostWindow* HostWindow::Containing(HWND window) {
   return nullptr;
 }
 
+namespace {
+BOOL CALLBACK CollectHost(HWND window, LPARAM list) {
+  if (HostWindow* host = HostWindow::Containing(window);
+      host != nullptr && host->Handle() == window) {
+    reinterpret_cast<std::vector<HostWindow*>*>(list)->push_back(host);
+  }
+  return TRUE;
+}
+} // namespace
+
+std::vector<HostWindow*> HostWindow::Below(HWND frame) {
+  std::vector<HostWindow*> hosts;
+  EnumChildWindows(frame, CollectHost, reinterpret_cast<LPARAM>(&hosts));
+  return hosts;
+}
+
+void HostWindow::TellFrameActivation(HWND frame, bool active) {
+  for (HostWindow* host : Below(frame)) {
+    if (host->FrameActivation) {
+      host->FrameActivation(active);
+    }
+  }
+}
+
+bool HostWindow::FocusFirstIn(HWND frame) {
+  for (HostWindow* host : Below(frame)) {
+    if (IsWindowVisible(host->window_)) {
+      SetFocus(host->window_);
+      HWND focus = GetFocus();
+      return focus != nullptr && (focus == host->window_ || IsChild(host->window_, focus));
+    }
+  }
+  return false;
+}
+
 LRESULT CALLBACK HostWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
     auto* created =
@@ -78,6 +113,11 @@ LRESULT CALLBACK HostWindow::WindowProc(HWND window, UINT message, WPARAM wParam
   }
   auto* self = reinterpret_cast<HostWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   switch (message) {
+  case WM_SETFOCUS:
+    if (self != nullptr && self->FocusWanted) {
+      self->FocusWanted();
+    }
+    return 0;
   case WM_DESTROY:
     if (self != nullptr && self->Destroying) {
       self->Destroying();

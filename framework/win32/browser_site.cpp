@@ -128,9 +128,12 @@ HRESULT Site::OnPosRectChange(LPCRECT) {
 
 // ---- IDocHostUIHandler: how the page is shown --------------------------------
 
-// Not shown by the host: the page's own menu, as the engine has it.
+// The page has no context menu (view source, open in a new window, ...): the
+// host answers that it showed its own, and shows nothing. The mouse's way to
+// the menu never reaches the page; this closes the keyboard's (the menu key,
+// Shift+F10).
 HRESULT Site::ShowContextMenu(DWORD, POINT*, IUnknown*, IDispatch*) {
-  return S_FALSE;
+  return S_OK;
 }
 
 HRESULT Site::GetHostInfo(DOCHOSTUIINFO* info) {

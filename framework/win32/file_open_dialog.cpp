@@ -1,5 +1,6 @@
 #include "file_open_dialog.h"
 
+#include "com_apartment.h"
 #include "com_error.h"
 #include "program_modal.h"
 
@@ -36,6 +37,9 @@ String ChosenName(IShellItem& item) {
 } // namespace
 
 std::optional<String> RunFileOpenDialog(const backend::FileDialogRequest& request) {
+  // The dialog is a COM object whose shell view drags, drops and copies: it
+  // needs OLE on this thread, whoever else initialised it or not.
+  OleApartment ole;
   ComPtr<IFileOpenDialog> dialog;
   HRESULT created =
       CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&dialog));
@@ -50,8 +54,8 @@ std::optional<String> RunFileOpenDialog(const backend::FileDialogRequest& reques
 
   HRESULT shown;
   {
-    ProgramModal modal;
-    shown = dialog->Show(request.Owner);
+    ProgramModal modal(request.Owner);
+    shown = dialog->Show(modal.Owner());
   }
   if (shown == HRESULT_FROM_WIN32(ERROR_CANCELLED)) {
     return std::nullopt;

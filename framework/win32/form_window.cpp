@@ -1,10 +1,12 @@
 #include "form_window.h"
 
+#include "browser_host_window.h"
 #include "fonts.h"
 #include "form_styles.h"
 #include "mouse_messages.h"
 #include "pixmap_blit.h"
 
+#include <utility>
 
 namespace vcl::win32 {
 namespace {
@@ -163,11 +165,22 @@ LRESULT FormWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   case WM_CLOSE:
     form_.Close();
     return 0;
-  case WM_SETFOCUS:
-    // As a dialog does: the focus goes on to the form's focused control.
-    if (TWinControl* active = form_.ActiveControl(); active != nullptr && active->Handle()) {
-      ::SetFocus(active->Handle());
+  case WM_ACTIVATE:
+    // As a dialog and an OLE container's frame do: the focus is kept across a
+    // deactivation, and hosted controls hear of the frame's activation.
+    if (LOWORD(wParam) == WA_INACTIVE) {
+      RememberFocus();
+      browser::HostWindow::TellFrameActivation(Hwnd(), false);
+      break;
     }
+    browser::HostWindow::TellFrameActivation(Hwnd(), true);
+    if (HIWORD(wParam) == 0) { // not minimized
+      GiveFocusBack();
+      return 0;
+    }
+    break;
+  case WM_SETFOCUS:
+    GiveFocusBack();
     return 0;
   case WM_CTLCOLORSTATIC:
   case WM_CTLCOLORBTN:
@@ -242,6 +255,33 @@ void FormWindow::ReportBounds() {
   form_.Height.SetQuietly(outer.bottom - outer.top);
   form_.ClientWidth.SetQuietly(client.right);
   form_.ClientHeight.SetQuietly(client.bottom);
+}
+
+void FormWindow::RememberFocus() {
+  HWND focus = GetFocus();
+  focusBeforeDeactivation_ = focus != nullptr && IsChild(Hwnd(), focus) ? focus : nullptr;
+}
+
+// The focus goes on to the window that had it when the form was deactivated,
+// else to the form's focused control, else to the page of a browser in it;
+// with none of them, the form keeps it.
+void FormWindow::GiveFocusBack() {
+  HWND remembered = std::exchange(focusBeforeDeactivation_, nullptr);
+  if (remembered != nullptr && IsChild(Hwnd(), remembered) && IsWindowVisible(remembered) &&
+      IsWindowEnabled(remembered)) {
+    ::SetFocus(remembered);
+    return;
+  }
+  if (TWinControl* active = form_.ActiveControl(); active != nullptr && active->Handle()) {
+    ::SetFocus(active->Handle());
+    return;
+  }
+  if (browser::HostWindow::FocusFirstIn(Hwnd())) {
+    return;
+  }
+  if (GetFocus() != Hwnd()) {
+    ::SetFocus(Hwnd());
+  }
 }
 
 } // namespace vcl::win32

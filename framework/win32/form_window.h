@@ -34,12 +34,16 @@ private:
   bool SetCursorForPoint();
   LRESULT ControlColors(HDC dc);
   void ReportBounds();
+  void RememberFocus();
+  void GiveFocusBack();
 
   TForm& form_;
   UniqueFont font_;
   TColor color_ = 0;
   UniqueBrush brush_;
   Pixmap surface_;
+  // The window below this one that had the focus when it was deactivated.
+  HWND focusBeforeDeactivation_ = nullptr;
 };
 
 } // namespace vcl::win32

@@ -3,22 +3,38 @@
 namespace vcl::win32 {
 namespace {
 
-BOOL CALLBACK CollectInputWindow(HWND window, LPARAM list) {
-  if (IsWindowVisible(window) && IsWindowEnabled(window)) {
-    reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+bool TakesInput(HWND window) {
+  return window != nullptr && IsWindowVisible(window) && IsWindowEnabled(window);
+}
+
+// The thread's top-level windows that take input, uppermost first.
+std::vector<HWND> InputWindowsByZOrder() {
+  std::vector<HWND> ours;
+  const DWORD thread = GetCurrentThreadId();
+  for (HWND w = GetTopWindow(nullptr); w != nullptr; w = GetWindow(w, GW_HWNDNEXT)) {
+    if (GetWindowThreadProcessId(w, nullptr) == thread && TakesInput(w)) {
+      ours.push_back(w);
+    }
   }
-  return TRUE;
+  return ours;
 }
 
 } // namespace
 
-ProgramModal::ProgramModal() : active_(GetActiveWindow()) {
-  if (active_ != nullptr && IsWindowEnabled(active_)) {
-    owner_ = active_;
+ProgramModal::ProgramModal(HWND owner) {
+  std::vector<HWND> windows = InputWindowsByZOrder();
+  if (owner != nullptr) {
+    owner_ = GetAncestor(owner, GA_ROOT);
+  } else if (HWND active = GetActiveWindow(); TakesInput(active)) {
+    owner_ = active;
+  } else if (!windows.empty()) {
+    owner_ = windows.front();
   }
-  EnumThreadWindows(GetCurrentThreadId(), CollectInputWindow, reinterpret_cast<LPARAM>(&disabled_));
-  for (HWND window : disabled_) {
-    EnableWindow(window, FALSE);
+  for (HWND window : windows) {
+    if (window != owner_) {
+      EnableWindow(window, FALSE);
+      disabled_.push_back(window);
+    }
   }
 }
 
@@ -27,9 +43,6 @@ ProgramModal::~ProgramModal() {
     if (IsWindow(window)) {
       EnableWindow(window, TRUE);
     }
-  }
-  if (active_ != nullptr && IsWindow(active_) && IsWindowEnabled(active_)) {
-    SetActiveWindow(active_);
   }
 }
 

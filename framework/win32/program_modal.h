@@ -1,4 +1,4 @@
-// Makes a system box modal to the whole program: while it is up, every other
+// Makes a system dialog modal to the whole program: while it is up, every other
 // top-level window of the program takes no input.
 #pragma once
 
@@ -8,21 +8,27 @@
 
 namespace vcl::win32 {
 
+// The dialog's owner is left to the dialog: the system disables an owner that
+// is enabled when the dialog comes up and enables it again before the dialog's
+// window goes, so that the owner inherits the activation. (An owner that was
+// disabled already stays disabled while the dialog goes, and the activation
+// passes to another program.) The program's other windows are disabled here
+// and enabled again once the dialog has returned.
 class ProgramModal {
 public:
-  // Disables the program's visible, enabled top-level windows.
-  ProgramModal();
-  // Enables them again and gives the activation back.
+  // The owner: `owner` when given, else the active window if it takes input,
+  // else the program's uppermost window that takes input; none when the
+  // program has no such window.
+  explicit ProgramModal(HWND owner = nullptr);
+  // Enables the windows disabled here again.
   ~ProgramModal();
   ProgramModal(const ProgramModal&) = delete;
   ProgramModal& operator=(const ProgramModal&) = delete;
 
-  // The window to own the box: the active window, if it took input until now.
   HWND Owner() const { return owner_; }
 
 private:
   HWND owner_ = nullptr;
-  HWND active_ = nullptr;
   std::vector<HWND> disabled_;
 };
 

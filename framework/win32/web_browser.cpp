@@ -33,6 +33,8 @@ WebBrowserPeer::WebBrowserPeer(TWebBrowser& browser, HWND parent)
     throw;
   }
   host_.KeyFilter = [this](MSG& message) { return TranslateKeyMessage(message); };
+  host_.FrameActivation = [this](bool active) { FrameActivated(active); };
+  host_.FocusWanted = [this] { FocusPage(); };
   // When the panel's window goes first, the control goes with it.
   host_.Destroying = [this] { Close(); };
 }
@@ -44,6 +46,8 @@ WebBrowserPeer::~WebBrowserPeer() {
 // In this order: no more events, out of its window, closed, unsited, released.
 void WebBrowserPeer::Close() {
   host_.KeyFilter = nullptr;
+  host_.FrameActivation = nullptr;
+  host_.FocusWanted = nullptr;
   events_->Detach();
   connection_.reset();
   if (inPlace_) {
@@ -69,6 +73,47 @@ void WebBrowserPeer::SetBounds(const TRect& rect) {
 
 void WebBrowserPeer::SetVisible(bool visible) {
   host_.SetVisible(visible);
+  HWND frame = GetAncestor(host_.Handle(), GA_ROOT);
+  if (visible && !uiActive_ && frame != nullptr && frame == GetActiveWindow()) {
+    ActivateUi();
+  }
+}
+
+// Created, the control is only active in place; with its user interface
+// active it takes the focus and handles the page's keys. It goes so far once
+// it is shown in an active window (a hidden window is no place for the focus).
+void WebBrowserPeer::ActivateUi() {
+  if (!object_ || !IsWindowVisible(host_.Handle())) {
+    return;
+  }
+  RECT area = host_.ClientRect();
+  uiActive_ = SUCCEEDED(
+      object_->DoVerb(OLEIVERB_UIACTIVATE, nullptr, site_.Get(), 0, host_.Handle(), &area));
+}
+
+// As a container's frame does: the active object hears of the frame's
+// activation (it shows or hides its caret and selection, and takes the
+// focus back on its own terms).
+void WebBrowserPeer::FrameActivated(bool active) {
+  if (active && !uiActive_) {
+    ActivateUi();
+  }
+  if (activeObject_) {
+    activeObject_->OnFrameWindowActivate(active ? TRUE : FALSE);
+  }
+}
+
+// The control puts the focus on its document when it is activated; where it
+// does not (an engine without a document), its own window takes it.
+void WebBrowserPeer::FocusPage() {
+  ActivateUi();
+  HWND host = host_.Handle();
+  HWND focus = GetFocus();
+  if (host != nullptr && (focus == nullptr || !IsChild(host, focus))) {
+    if (HWND control = GetWindow(host, GW_CHILD); control != nullptr) {
+      ::SetFocus(control);
+    }
+  }
 }
 
 // The four optional arguments (flags, target frame, post data, headers) are left out.

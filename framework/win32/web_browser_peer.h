@@ -7,6 +7,7 @@
 #include "browser_events.h"
 #include "browser_host_window.h"
 #include "browser_site.h"
+#include "com_apartment.h"
 #include "vcl/shdocvw.h"
 
 #include <exdisp.h>
@@ -39,8 +40,16 @@ public:
 private:
   // Takes the control down; the peer is inert afterwards.
   void Close();
+  // The control with its full user interface: it takes the keyboard.
+  void ActivateUi();
+  // The top-level window around the control was activated or deactivated.
+  void FrameActivated(bool active);
+  // The keyboard goes to the page.
+  void FocusPage();
 
-  browser::OleInitialization ole_;
+  // The control needs OLE before the program's own OleInitialize, which comes
+  // later in its creation handler; the calls nest.
+  OleApartment ole_;
   browser::HostWindow host_;
   browser::ComPtr<browser::Site> site_;
   browser::ComPtr<browser::EventSink> events_;
@@ -49,6 +58,7 @@ private:
   browser::ComPtr<IOleInPlaceObject> inPlace_;
   browser::ComPtr<IOleInPlaceActiveObject> activeObject_;
   browser::ComPtr<IWebBrowser2> control_;
+  bool uiActive_ = false;
 };
 
 } // namespace vcl::win32

@@ -47,7 +47,8 @@ protected:
     dialog = new TForm2(Form1);
   }
   void TearDown() override {
-    delete Form1; // with the dialog it owns
+    vcl::Application->OnMessage = nullptr; // the main window's hook goes with it
+    delete Form1;                          // with the dialog it owns
     Form1 = nullptr;
   }
 

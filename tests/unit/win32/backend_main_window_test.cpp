@@ -17,6 +17,7 @@ protected:
     window = Form1->Handle();
   }
   void TearDown() override {
+    vcl::Application->OnMessage = nullptr; // the main window's hook goes with it
     delete Form1;
     Form1 = nullptr;
   }
