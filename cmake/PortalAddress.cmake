@@ -1,7 +1,7 @@
 # varnelo_add_portal_address(NAME URL)
-# A static library NAME that holds only the portal address URL (a scheme and
+# An object library NAME that holds only the portal address URL (a scheme and
 # host with an optional port, no path). Programs link the program's objects and
-# one such library.
+# one such library; being objects, it is linked whatever its place on the line.
 function(varnelo_add_portal_address name url)
   if(NOT url MATCHES "^https?://[A-Za-z0-9.-]+(:[0-9]+)?/?$")
     message(FATAL_ERROR "The portal address must be a scheme and host with no path, "
@@ -9,6 +9,6 @@ function(varnelo_add_portal_address name url)
   endif()
   set(source ${CMAKE_CURRENT_BINARY_DIR}/${name}.cpp)
   configure_file(${CMAKE_SOURCE_DIR}/forms/portal_address.cpp.in ${source} @ONLY)
-  add_library(${name} STATIC ${source})
+  add_library(${name} OBJECT ${source})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/forms)
 endfunction()
