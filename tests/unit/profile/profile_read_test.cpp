@@ -1,5 +1,5 @@
 #include "profile_text.h"
-#include "temp_dir.h"
+#include "file_bytes.h"
 
 #include <gtest/gtest.h>
 
