@@ -45,6 +45,29 @@ def in_window(page_point):
 
 
 class VarneloTestCase(DesktopTestCase):
+    def setUp(self):
+        super().setUp()
+        self._boxes_taken = {}  # pid: how many of its boxes the test has looked at
+
+    def next_box(self, program, timeout=10):
+        """The next box `program` showed that this test has not looked at yet,
+        as (caption, text); waits for it to be shown."""
+        taken = self._boxes_taken.get(program.pid, 0)
+
+        def shown():
+            boxes = [box for box in self.user.shown_boxes() if box["pid"] == program.pid]
+            return boxes[taken] if len(boxes) > taken else None
+
+        box = wait.until(shown, timeout, f"process {program.pid} to show a box")
+        self._boxes_taken[program.pid] = taken + 1
+        return box["caption"], box["text"]
+
+    def expect_no_box(self, program):
+        """`program` showed no box beyond those the test has looked at."""
+        boxes = [box for box in self.user.shown_boxes() if box["pid"] == program.pid]
+        self.assertEqual(boxes[self._boxes_taken.get(program.pid, 0):], [],
+                         f"boxes of process {program.pid}")
+
     def start_varnelo(self, env=None, argv=None):
         """Starts a copy; returns it with its main window, once that is mapped."""
         program = self.start(argv, env)
