@@ -96,6 +96,21 @@ class VarneloTestCase(DesktopTestCase):
 
         return self.wait_for_screen(shown, "the page under the title bar", "page-shown", timeout)
 
+    def expect_animation_turning(self, loading, window):
+        """In the screenshot `loading` of the loading window, the animation is
+        drawn centred in its place, and it turns: a later screenshot differs,
+        and only inside the animation."""
+        area = x11.geometry(window)
+        animation = ANIMATION.moved(area.x, area.y)
+        drawn = loading.bounds_of_not(WHITE, animation)
+        self.assertIsNotNone(drawn, "no animation drawn")
+        self.assertLessEqual(abs(centre(drawn)[0] - centre(animation)[0]), 1, "off centre")
+        self.assertLessEqual(abs(centre(drawn)[1] - centre(animation)[1]), 1, "off centre")
+        turned = self.wait_for_screen(lambda shot: shot.difference(loading, area),
+                                      "the animation to move", "loading-later", timeout=5)
+        changed = turned.difference(loading, area)
+        self.assertTrue(animation.contains(changed), f"{changed} lies outside {animation}")
+
     def click_at(self, window, point, button="left", repeat=1, delay=60):
         x11.click(*self.on_screen(window, point), button=button, repeat=repeat, delay=delay)
 
