@@ -1,5 +1,5 @@
-#include "profile_file.h"
 #include "file_bytes.h"
+#include "profile_file.h"
 
 #include <gtest/gtest.h>
 

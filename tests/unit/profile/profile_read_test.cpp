@@ -1,5 +1,5 @@
-#include "profile_text.h"
 #include "file_bytes.h"
+#include "profile_text.h"
 
 #include <gtest/gtest.h>
 
