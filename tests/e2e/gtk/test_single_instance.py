@@ -46,17 +46,7 @@ class SingleInstance(VarneloTestCase):
 
     def test_twenty_copies_started_at_once_give_one_window_and_nineteen_messages(self):
         self.start_portal()
-        copies = [self.start(label=f"copy-{n:02d}") for n in range(20)]
-
-        def settled():
-            windows = x11.windows_by_process(MAIN_WINDOW_TITLE)
-            boxes = x11.windows_by_process(APPLICATION_TITLE)
-            shown = sum(len(found) for found in windows.values()) + sum(
-                len(found) for found in boxes.values())
-            return (windows, boxes) if shown >= len(copies) else None
-
-        windows, boxes = wait.until(settled, 60, "every copy to show a window or a box")
-        self.screenshot("twenty-copies")
+        copies, windows, boxes = self.start_copies_at_once(20, timeout=60)
         self.assertEqual(len(windows), 1, f"main windows: {windows}")
         [(survivor, _)] = windows.items()
         for copy in copies:

@@ -96,6 +96,22 @@ class VarneloTestCase(DesktopTestCase):
 
         return self.wait_for_screen(shown, "the page under the title bar", "page-shown", timeout)
 
+    def start_copies_at_once(self, count, timeout):
+        """Starts `count` copies together; once each shows its main window or
+        a box, returns the copies, the main windows and the boxes (the last
+        two as {pid: [window, ...]})."""
+        copies = [self.start(label=f"copy-{n:02d}") for n in range(count)]
+
+        def settled():
+            windows = x11.windows_by_process(MAIN_WINDOW_TITLE)
+            boxes = x11.windows_by_process(APPLICATION_TITLE)
+            shown = sum(map(len, windows.values())) + sum(map(len, boxes.values()))
+            return (windows, boxes) if shown >= count else None
+
+        windows, boxes = wait.until(settled, timeout, "every copy to show a window or a box")
+        self.screenshot(f"{count}-copies")
+        return copies, windows, boxes
+
     def expect_animation_turning(self, loading, window):
         """In the screenshot `loading` of the loading window, the animation is
         drawn centred in its place, and it turns: a later screenshot differs,
