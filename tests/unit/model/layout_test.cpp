@@ -1,6 +1,6 @@
 // Loading a form's stored layout: every name the layout uses must be bound,
 // and every name the form binds must be in the layout.
-#include "test_form.h"
+#include "shown_test_form.h"
 
 using namespace vcl;
 

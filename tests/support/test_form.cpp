@@ -68,3 +68,22 @@ TTestForm::TTestForm(TComponent* owner, const FormLayout& layout) : TForm(owner)
                          .On("FormCreate", this, &TTestForm::FormCreate)
                          .On("FormClose", this, &TTestForm::FormClose));
 }
+
+void TTestForm::FormDown(TObject*, TMouseButton button, TShiftState shift, int x, int y) {
+  Press("Form", button, shift, x, y);
+  if (ThrowOnFormPress) {
+    throw Exception(L"The press went wrong");
+  }
+}
+
+void TTestForm::Press(const char* what, TMouseButton button, TShiftState shift, int x, int y) {
+  const char* name = button == TMouseButton::mbLeft    ? "left"
+                     : button == TMouseButton::mbRight ? "right"
+                                                       : "middle";
+  std::string event =
+      std::string(what) + " " + name + " " + std::to_string(x) + "," + std::to_string(y);
+  if (shift.contains(TShiftStateItem::ssDouble)) {
+    event += " double";
+  }
+  Record(event);
+}
