@@ -47,7 +47,7 @@ void ChildWindow::UseFont(HFONT font) {
 // ---- Panel ------------------------------------------------------------------
 
 PanelWindow::PanelWindow(TPanel& panel, HWND parent) : ChildWindow(panel) {
-  CreateOwnWindow(kPanelClass, 0, WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, {}, parent);
+  CreateOwnWindow(PanelClass, 0, WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, {}, parent);
 }
 
 void PanelWindow::SetColor(TColor rgb) {
