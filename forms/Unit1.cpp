@@ -15,6 +15,14 @@ namespace {
 
 const wchar_t SettingsFileName[] = L"option.ini";
 
+// The system command that moves a window with the mouse as a drag on its
+// caption would: SC_MOVE combined with the caption's hit-test code (2).
+const WPARAM DragMoveCommand = 0xF012;
+
+// The window's colour once the page shows: 0x003366 as a TColor, the dark
+// brown of the line round the page (#663300).
+const TColor FrameColour = static_cast<TColor>(13158);
+
 // The client's default place under the Program Files folder:
 // "\VUVIDe2.1\DidAzize.exe" on Windows.
 const AnsiString DefaultClientLocation =
@@ -64,7 +72,7 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
 void TForm1::FormMouseDown(TObject*, TMouseButton Button, TShiftState, int, int) {
   if (Button == TMouseButton::mbLeft) {
     ReleaseCapture();
-    SendMessage(Handle(), WM_SYSCOMMAND, 0xF012, 0);
+    SendMessage(Handle(), WM_SYSCOMMAND, DragMoveCommand, 0);
   }
 }
 
@@ -115,7 +123,7 @@ void TForm1::OpenPage(const String& Address) {
 
 void TForm1::WebBrowser1DocumentComplete(TObject*, IDispatch*, const String&) {
   Panel_content->Top = 35;
-  Color = static_cast<TColor>(13158);
+  Color = FrameColour;
 }
 
 // Right-button presses inside the page never reach it.

@@ -6,14 +6,14 @@
 
 class TForm1 : public vcl::TForm {
 public:
-  vcl::TImage* Image1 = nullptr;
-  vcl::TImage* Image2 = nullptr;
-  vcl::TImage* Image3 = nullptr;
-  vcl::TImage* Image4 = nullptr;
-  vcl::TImage* Image5 = nullptr;
-  vcl::TPanel* Panel_content = nullptr;
+  vcl::TImage* Image1 = nullptr; // the logo at the title bar's left end
+  vcl::TImage* Image2 = nullptr; // the title bar's background, stretched: its drag handle
+  vcl::TImage* Image3 = nullptr; // the launch button of the trading client
+  vcl::TImage* Image4 = nullptr; // the close button
+  vcl::TImage* Image5 = nullptr; // the minimize button
+  vcl::TPanel* Panel_content = nullptr;   // holds the page; below sight until it has loaded
   vcl::TWebBrowser* WebBrowser1 = nullptr;
-  vcl::TImage* Image6 = nullptr;
+  vcl::TImage* Image6 = nullptr; // the loading animation, centred
 
   void FormMouseDown(vcl::TObject* Sender, vcl::TMouseButton Button, vcl::TShiftState Shift, int X,
                      int Y);

@@ -22,14 +22,14 @@ const FormLayout Form2Layout = {
     .Controls =
         {
             {.Name = "Label1",
-             .Kind = ControlKind::Label,
+             .Kind = KindOf<TLabel>,
              .Left = 32,
              .Top = 32,
              .Width = 96,
              .Height = 13,
              .Caption = L"交易软件所在位置"},
             {.Name = "Edit1",
-             .Kind = ControlKind::Edit,
+             .Kind = KindOf<TEdit>,
              .Left = 134,
              .Top = 29,
              .Width = 411,
@@ -37,7 +37,7 @@ const FormLayout Form2Layout = {
              .Text = L"Edit1",
              .TabOrder = 0},
             {.Name = "BitBtn_capImageShellExecute_move",
-             .Kind = ControlKind::BitBtn,
+             .Kind = KindOf<TBitBtn>,
              .Left = 551,
              .Top = 27,
              .Width = 82,
@@ -51,6 +51,6 @@ const FormLayout Form2Layout = {
              .DoubleBuffered = true,
              .ParentDoubleBuffered = false,
              .OnClick = "BitBtn_capImageShellExecute_moveClick"},
-            {.Name = "FileOpenDialog1", .Kind = ControlKind::FileOpenDialog},
+            {.Name = "FileOpenDialog1", .Kind = KindOf<TFileOpenDialog>},
         },
 };

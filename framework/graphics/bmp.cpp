@@ -16,7 +16,6 @@ namespace vcl {
 namespace {
 
 constexpr std::size_t FileHeaderSize = 14;
-constexpr std::int64_t MaxSide = 32768;
 
 constexpr std::uint32_t BI_RGB = 0;
 constexpr std::uint32_t BI_RLE8 = 1;
@@ -143,7 +142,7 @@ Header ReadHeader(const FileBytes& file) {
     Fail(L"the plane count is not 1");
   if (h.Width <= 0 || h.Height <= 0)
     Fail(L"the width or height is not positive");
-  if (h.Width > MaxSide || h.Height > MaxSide)
+  if (h.Width > MaxPictureSide || h.Height > MaxPictureSide)
     Fail(L"the picture is too large");
 
   std::uint64_t afterHeader = info + h.HeaderSize;
@@ -273,7 +272,7 @@ void DecodeMasked(const Header& h, std::span<const std::uint8_t> data, std::size
 
 } // namespace
 
-Pixmap DecodeBmp(std::span<const std::uint8_t> fileBytes) {
+Pixmap DecodeBmp(std::span<const std::uint8_t> fileBytes, int* bitsPerPixel) {
   const FileBytes file(fileBytes);
   const Header h = ReadHeader(file);
 
@@ -290,6 +289,8 @@ Pixmap DecodeBmp(std::span<const std::uint8_t> fileBytes) {
     DecodeRgb24(h, data, stride, out);
   else
     DecodeMasked(h, data, stride, out);
+  if (bitsPerPixel != nullptr)
+    *bitsPerPixel = h.BitCount;
   return out;
 }
 

@@ -16,8 +16,6 @@ namespace vcl {
 
 namespace {
 
-constexpr int MaxSide = 32768;
-
 [[noreturn]] void Fail(const String& why) {
   throw EInvalidGraphic(L"Invalid GIF image: " + why);
 }
@@ -140,16 +138,7 @@ GifData DecodeGif(std::span<const std::uint8_t> bytes) {
 
   data.Width = gif->SWidth;
   data.Height = gif->SHeight;
-  if (data.Width <= 0 || data.Height <= 0) { // some encoders leave the screen size out
-    for (const GifFrame& frame : data.Frames) {
-      data.Width = std::max(data.Width, frame.Bounds.Right);
-      data.Height = std::max(data.Height, frame.Bounds.Bottom);
-    }
-    if (data.Width <= 0 || data.Height <= 0)
-      Fail(L"the picture is empty");
-  }
-  if (data.Width > MaxSide || data.Height > MaxSide)
-    Fail(L"the picture is too large");
+  SettleLogicalScreen(data);
   return data;
 }
 

@@ -58,6 +58,19 @@ void CheckFrame(const GifFrame& frame, std::size_t index) {
 
 } // namespace
 
+void SettleLogicalScreen(GifData& gif) {
+  if (gif.Width <= 0 || gif.Height <= 0) { // some encoders leave the screen size out
+    for (const GifFrame& frame : gif.Frames) {
+      gif.Width = std::max(gif.Width, frame.Bounds.Right);
+      gif.Height = std::max(gif.Height, frame.Bounds.Bottom);
+    }
+    if (gif.Width <= 0 || gif.Height <= 0)
+      throw EInvalidGraphic(L"Invalid GIF image: the picture is empty");
+  }
+  if (gif.Width > MaxPictureSide || gif.Height > MaxPictureSide)
+    throw EInvalidGraphic(L"Invalid GIF image: the picture is too large");
+}
+
 std::vector<Pixmap> CompositeGifFrames(const GifData& gif) {
   const std::uint64_t bytes = static_cast<std::uint64_t>(std::max(gif.Width, 0)) *
                               std::max(gif.Height, 0) * 4 * gif.Frames.size();

@@ -130,11 +130,10 @@ public:
   void SetText(const String& text) override {
     gtk_button_set_label(GTK_BUTTON(child_.Widget()), ToUtf8(text).c_str());
   }
-  void SetGlyph(const TGraphic* glyph) override {
+  void SetGlyph(const Pixmap& picture) override {
     GtkWidget* image = nullptr;
-    if (glyph != nullptr && !glyph->IsEmpty()) {
-      auto pixbuf = GlyphPixbuf(*glyph);
-      image = gtk_image_new_from_pixbuf(pixbuf.Get());
+    if (!picture.IsEmpty()) {
+      image = gtk_image_new_from_pixbuf(PixbufFromPixmap(picture).Get());
     }
     gtk_button_set_image(GTK_BUTTON(child_.Widget()), image);
   }
@@ -153,21 +152,23 @@ private:
 
 } // namespace
 
-std::unique_ptr<backend::ControlPeer> CreateControlWidget(TWinControl& control,
-                                                          backend::ControlPeer& parent) {
-  if (auto* panel = dynamic_cast<TPanel*>(&control)) {
-    return std::make_unique<PanelWidget>(*panel, parent);
-  }
-  if (auto* label = dynamic_cast<TLabel*>(&control)) {
-    return std::make_unique<LabelWidget>(*label, parent);
-  }
-  if (auto* edit = dynamic_cast<TEdit*>(&control)) {
-    return std::make_unique<EditWidget>(*edit, parent);
-  }
-  if (auto* button = dynamic_cast<TBitBtn*>(&control)) {
-    return std::make_unique<GlyphButtonWidget>(*button, parent);
-  }
-  throw Exception(L"This kind of control has no window here: " + control.Name);
+std::unique_ptr<backend::ControlPeer> CreatePanelWidget(TPanel& panel,
+                                                        backend::ControlPeer& parent) {
+  return std::make_unique<PanelWidget>(panel, parent);
+}
+
+std::unique_ptr<backend::ControlPeer> CreateLabelWidget(TLabel& label,
+                                                        backend::ControlPeer& parent) {
+  return std::make_unique<LabelWidget>(label, parent);
+}
+
+std::unique_ptr<backend::ControlPeer> CreateEditWidget(TEdit& edit, backend::ControlPeer& parent) {
+  return std::make_unique<EditWidget>(edit, parent);
+}
+
+std::unique_ptr<backend::ControlPeer> CreateGlyphButtonWidget(TBitBtn& button,
+                                                              backend::ControlPeer& parent) {
+  return std::make_unique<GlyphButtonWidget>(button, parent);
 }
 
 } // namespace vcl::gtk

@@ -1,7 +1,6 @@
 // The GTK backend: the model's windows as GTK widgets, its message loop as the
 // GLib main loop.
 #include "dialogs.h"
-#include "gif_pixbuf.h"
 #include "message_loop.h"
 #include "peers.h"
 #include "screen.h"
@@ -40,9 +39,21 @@ public:
   std::unique_ptr<backend::FormPeer> CreateFormPeer(TForm& form) override {
     return CreateFormWindow(form);
   }
-  std::unique_ptr<backend::ControlPeer> CreateControlPeer(TWinControl& control,
-                                                          backend::ControlPeer& parent) override {
-    return CreateControlWidget(control, parent);
+  std::unique_ptr<backend::ControlPeer> CreatePanelPeer(TPanel& panel,
+                                                        backend::ControlPeer& parent) override {
+    return CreatePanelWidget(panel, parent);
+  }
+  std::unique_ptr<backend::ControlPeer> CreateLabelPeer(TLabel& label,
+                                                        backend::ControlPeer& parent) override {
+    return CreateLabelWidget(label, parent);
+  }
+  std::unique_ptr<backend::ControlPeer> CreateEditPeer(TEdit& edit,
+                                                       backend::ControlPeer& parent) override {
+    return CreateEditWidget(edit, parent);
+  }
+  std::unique_ptr<backend::ControlPeer> CreateButtonPeer(TBitBtn& button,
+                                                         backend::ControlPeer& parent) override {
+    return CreateGlyphButtonWidget(button, parent);
   }
   std::unique_ptr<backend::BrowserPeer> CreateBrowserPeer(TWebBrowser& browser,
                                                           backend::ControlPeer& parent) override {
@@ -69,7 +80,6 @@ public:
   int ScreenPixelsPerInch() override { return gtk::ScreenPixelsPerInch(); }
   int TextHeight(const TFont& font) override { return gtk::TextHeight(font); }
   TRect ScreenRect() override { return gtk::ScreenRect(); }
-  TRect WorkArea() override { return gtk::WorkArea(); }
   // A desktop starts programs in the normal state.
   int StartupShowCommand() override { return SW_SHOWNORMAL; }
   // The window manager draws its frame outside the client area, and windows
@@ -77,9 +87,8 @@ public:
   // window's outer rectangle is its client area.
   backend::FrameExtents FrameFor(TBorderStyle) override { return {}; }
 
-  GifData DecodeGif(std::span<const std::uint8_t> bytes) override {
-    return DecodeGifWithPixbuf(bytes);
-  }
+  // Decoded as everywhere but Windows, by the graphics layer.
+  GifData DecodeGif(std::span<const std::uint8_t> bytes) override { return vcl::DecodeGif(bytes); }
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 // ShowMessage's box and the error box: a GTK message dialog with one button,
 // captioned with the application's title.
 #include "app_icon.h"
+#include "box_report.h"
 #include "dialog_frame.h"
 #include "dialogs.h"
 #include "gobject_ref.h"
@@ -81,6 +82,7 @@ void RunMessageBox(const String& caption, const String& text, backend::MessageBo
   gtk_widget_set_size_request(dialog, WidthForCaption(dialog, title), -1);
   UseDialogFrame(GTK_WINDOW(dialog));
   FocusWhenMapped(GTK_WINDOW(dialog));
+  ReportShownBox(title, body);
   {
     NativeModalScope modal;
     gtk_dialog_run(GTK_DIALOG(dialog));

@@ -56,9 +56,14 @@ private:
 std::unique_ptr<backend::FormPeer> CreateFormWindow(TForm& form);
 // The GtkWindow of a form whose window exists, else nullptr.
 GtkWindow* NativeWindowOf(const TForm& form);
-// A panel, label, edit box or glyph button.
-std::unique_ptr<backend::ControlPeer> CreateControlWidget(TWinControl& control,
-                                                          backend::ControlPeer& parent);
+std::unique_ptr<backend::ControlPeer> CreatePanelWidget(TPanel& panel,
+                                                        backend::ControlPeer& parent);
+std::unique_ptr<backend::ControlPeer> CreateLabelWidget(TLabel& label,
+                                                        backend::ControlPeer& parent);
+std::unique_ptr<backend::ControlPeer> CreateEditWidget(TEdit& edit, backend::ControlPeer& parent);
+// A push button with its glyph left of the caption.
+std::unique_ptr<backend::ControlPeer> CreateGlyphButtonWidget(TBitBtn& button,
+                                                              backend::ControlPeer& parent);
 std::unique_ptr<backend::BrowserPeer> CreateBrowserView(TWebBrowser& browser,
                                                         backend::ControlPeer& parent);
 

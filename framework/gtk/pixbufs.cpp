@@ -27,25 +27,6 @@ GObjectRef<GdkPixbuf> PixbufFromPixmap(const Pixmap& pixmap) {
   return pixbuf;
 }
 
-GObjectRef<GdkPixbuf> GlyphPixbuf(const TGraphic& glyph) {
-  Pixmap pixmap(glyph.Width(), glyph.Height());
-  glyph.Draw(pixmap, Bounds(0, 0, glyph.Width(), glyph.Height()),
-             Bounds(0, 0, glyph.Width(), glyph.Height()));
-  auto* bitmap = dynamic_cast<const TBitmap*>(&glyph);
-  if (bitmap != nullptr && bitmap->BitsPerPixel() < 32 && !pixmap.IsEmpty()) {
-    std::uint32_t transparent = pixmap.Pixel(0, pixmap.Height() - 1);
-    for (int y = 0; y < pixmap.Height(); ++y) {
-      std::uint32_t* row = pixmap.Row(y);
-      for (int x = 0; x < pixmap.Width(); ++x) {
-        if (row[x] == transparent) {
-          row[x] = 0;
-        }
-      }
-    }
-  }
-  return PixbufFromPixmap(pixmap);
-}
-
 GObjectRef<GdkPixbuf> PixbufFromFileBytes(std::span<const std::uint8_t> bytes) {
   auto loader = GObjectRef<GdkPixbufLoader>::Take(gdk_pixbuf_loader_new());
   bool written = gdk_pixbuf_loader_write(loader.Get(), bytes.data(), bytes.size(), nullptr);

@@ -13,10 +13,6 @@ namespace vcl::gtk {
 // The picture with straight alpha, as GdkPixbuf keeps it.
 GObjectRef<GdkPixbuf> PixbufFromPixmap(const Pixmap& pixmap);
 
-// A button's glyph: a bitmap without alpha takes the colour of its bottom-left
-// pixel as transparent, as classic glyph buttons do.
-GObjectRef<GdkPixbuf> GlyphPixbuf(const TGraphic& glyph);
-
 // A picture file (PNG and the like) from memory; empty when it cannot be read.
 GObjectRef<GdkPixbuf> PixbufFromFileBytes(std::span<const std::uint8_t> bytes);
 

@@ -63,12 +63,4 @@ TRect ScreenRect() {
   return ToRect(area);
 }
 
-TRect WorkArea() {
-  GdkRectangle area{};
-  if (GdkMonitor* monitor = PrimaryMonitor()) {
-    gdk_monitor_get_workarea(monitor, &area);
-  }
-  return ToRect(area);
-}
-
 } // namespace vcl::gtk

@@ -8,6 +8,5 @@ namespace vcl::gtk {
 int ScreenPixelsPerInch();
 int TextHeight(const TFont& font);
 TRect ScreenRect();
-TRect WorkArea();
 
 } // namespace vcl::gtk

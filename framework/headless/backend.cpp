@@ -23,9 +23,6 @@ namespace {
 
 constexpr UINT WM_CLOSE_MESSAGE = 0x0010;
 
-// The native button that took the last left press, to click on its release.
-TWinControl* pressedButton = nullptr;
-
 // What the window under a message does with it.
 void Dispatch(const MSG& msg) {
   TWinControl* control = msg.hwnd->Control;
@@ -51,9 +48,9 @@ void Dispatch(const MSG& msg) {
     bool press = msg.message == WM_LBUTTONDOWN || msg.message == WM_LBUTTONDBLCLK;
     if (press && control->CanFocus()) {
       control->SetFocus();
-      pressedButton = dynamic_cast<TBitBtn*>(control);
-    } else if (msg.message == WM_LBUTTONUP && control == pressedButton) {
-      pressedButton = nullptr;
+      World::Get().PressedButton = dynamic_cast<TBitBtn*>(control);
+    } else if (msg.message == WM_LBUTTONUP && control == World::Get().PressedButton) {
+      World::Get().PressedButton = nullptr;
       control->Click();
     }
     return;
@@ -73,9 +70,21 @@ public:
   std::unique_ptr<backend::FormPeer> CreateFormPeer(TForm& form) override {
     return std::make_unique<FormPeer>(form);
   }
-  std::unique_ptr<backend::ControlPeer> CreateControlPeer(TWinControl& control,
-                                                          backend::ControlPeer& parent) override {
-    return std::make_unique<ControlPeer>(control, parent.Handle());
+  std::unique_ptr<backend::ControlPeer> CreatePanelPeer(TPanel& panel,
+                                                        backend::ControlPeer& parent) override {
+    return std::make_unique<ControlPeer>(panel, parent.Handle());
+  }
+  std::unique_ptr<backend::ControlPeer> CreateLabelPeer(TLabel& label,
+                                                        backend::ControlPeer& parent) override {
+    return std::make_unique<ControlPeer>(label, parent.Handle());
+  }
+  std::unique_ptr<backend::ControlPeer> CreateEditPeer(TEdit& edit,
+                                                       backend::ControlPeer& parent) override {
+    return std::make_unique<ControlPeer>(edit, parent.Handle());
+  }
+  std::unique_ptr<backend::ControlPeer> CreateButtonPeer(TBitBtn& button,
+                                                         backend::ControlPeer& parent) override {
+    return std::make_unique<ControlPeer>(button, parent.Handle());
   }
   std::unique_ptr<backend::BrowserPeer> CreateBrowserPeer(TWebBrowser& browser,
                                                           backend::ControlPeer& parent) override {

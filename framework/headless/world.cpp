@@ -200,6 +200,12 @@ void PaintWindowed(Pixmap& target, TWinControl* parent, TPoint origin, const TRe
 
 } // namespace
 
+void StartAfresh() {
+  delete Application;
+  Application = new TApplication();
+  World::Get() = World();
+}
+
 Pixmap World::Screenshot(TForm* form) const {
   Pixmap shot(form->ClientWidth, form->ClientHeight, 0xFF000000);
   TRect all = vcl::Bounds(0, 0, form->ClientWidth, form->ClientHeight);

@@ -9,7 +9,10 @@ namespace vcl {
 TApplication* Application = new TApplication();
 
 TApplication::TApplication() : TComponent(nullptr) {}
-TApplication::~TApplication() = default;
+TApplication::~TApplication() {
+  // The forms go while the application they report to is still whole.
+  DestroyComponents();
+}
 
 void TApplication::PropertyChanged(const void*) {}
 

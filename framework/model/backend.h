@@ -36,7 +36,8 @@ public:
   // A caption, or an edit box's text.
   virtual void SetText(const String& text) = 0;
   virtual void SetColor(TColor rgb) { (void)rgb; }
-  virtual void SetGlyph(const TGraphic* glyph) { (void)glyph; }
+  // A button's glyph as it shows (see TBitBtn::GlyphPicture); empty for none.
+  virtual void SetGlyph(const Pixmap& picture) { (void)picture; }
   virtual void SetFocus() {}
 };
 
@@ -47,8 +48,11 @@ public:
   virtual void Hide() = 0;
   virtual void SetEnabled(bool enabled) = 0;
   virtual void Minimize() = 0;
-  // Moves the window with the mouse, as a drag on a caption would.
+#ifndef _WIN32
+  // Moves the window with the mouse, as a drag on a caption would (the
+  // stand-in for the system's move command; Windows has its own).
   virtual void BeginMove() = 0;
+#endif
   // The form's surface must be drawn again in this client rectangle.
   virtual void Invalidate(const TRect& rect) = 0;
 };
@@ -79,10 +83,13 @@ class Backend {
 public:
   virtual ~Backend() = default;
 
+  // One creation call per kind of windowed control, so that a backend that
+  // lacks one does not compile. Each window is created inside `parent`.
   virtual std::unique_ptr<FormPeer> CreateFormPeer(TForm& form) = 0;
-  // A panel, label, edit box or button inside `parent`.
-  virtual std::unique_ptr<ControlPeer> CreateControlPeer(TWinControl& control,
-                                                         ControlPeer& parent) = 0;
+  virtual std::unique_ptr<ControlPeer> CreatePanelPeer(TPanel& panel, ControlPeer& parent) = 0;
+  virtual std::unique_ptr<ControlPeer> CreateLabelPeer(TLabel& label, ControlPeer& parent) = 0;
+  virtual std::unique_ptr<ControlPeer> CreateEditPeer(TEdit& edit, ControlPeer& parent) = 0;
+  virtual std::unique_ptr<ControlPeer> CreateButtonPeer(TBitBtn& button, ControlPeer& parent) = 0;
   virtual std::unique_ptr<BrowserPeer> CreateBrowserPeer(TWebBrowser& browser,
                                                          ControlPeer& parent) = 0;
 
@@ -92,7 +99,10 @@ public:
   // One-shot timers; the callback runs on the GUI thread.
   virtual unsigned StartTimer(int milliseconds, std::function<void()> callback) = 0;
   virtual void StopTimer(unsigned timer) = 0;
+#ifndef _WIN32
+  // The stand-in for the system's ReleaseCapture.
   virtual void ReleaseMouseCapture() = 0;
+#endif
 
   virtual void ShowMessageBox(const String& caption, const String& text, MessageBoxKind kind) = 0;
   // The chosen file's full path; nothing when cancelled.
@@ -102,13 +112,11 @@ public:
   // Height of a line of text in this font, in pixels.
   virtual int TextHeight(const TFont& font) = 0;
   virtual TRect ScreenRect() = 0;
-  virtual TRect WorkArea() { return ScreenRect(); }
   // The show command the program was started with (SW_...).
   virtual int StartupShowCommand() = 0;
   virtual FrameExtents FrameFor(TBorderStyle style) = 0;
 
   virtual GifData DecodeGif(std::span<const std::uint8_t> bytes) = 0;
-  virtual void OleInitialize() {}
 };
 
 // The backend linked into this build.

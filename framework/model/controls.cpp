@@ -230,7 +230,7 @@ void TPanel::PropertyChanged(const void* property) {
 }
 
 std::unique_ptr<backend::ControlPeer> TPanel::CreatePeer() {
-  auto peer = backend::TheBackend().CreateControlPeer(*this, *Parent()->Peer());
+  auto peer = backend::TheBackend().CreatePanelPeer(*this, *Parent()->Peer());
   peer->SetColor(ColorToRGB(Color));
   return peer;
 }
@@ -246,7 +246,7 @@ void TLabel::PropertyChanged(const void* property) {
 }
 
 std::unique_ptr<backend::ControlPeer> TLabel::CreatePeer() {
-  auto peer = backend::TheBackend().CreateControlPeer(*this, *Parent()->Peer());
+  auto peer = backend::TheBackend().CreateLabelPeer(*this, *Parent()->Peer());
   peer->SetText(Caption);
   return peer;
 }
@@ -262,7 +262,7 @@ void TEdit::PropertyChanged(const void* property) {
 }
 
 std::unique_ptr<backend::ControlPeer> TEdit::CreatePeer() {
-  auto peer = backend::TheBackend().CreateControlPeer(*this, *Parent()->Peer());
+  auto peer = backend::TheBackend().CreateEditPeer(*this, *Parent()->Peer());
   peer->SetText(Text);
   return peer;
 }
@@ -270,13 +270,34 @@ std::unique_ptr<backend::ControlPeer> TEdit::CreatePeer() {
 TBitBtn::TBitBtn(TComponent* owner) : TWinControl(owner) {
   glyph_.OnChange = [this] {
     if (Peer() != nullptr) {
-      Peer()->SetGlyph(glyph_.Graphic());
+      Peer()->SetGlyph(GlyphPicture());
     }
   };
 }
 
 TBitBtn::~TBitBtn() {
   glyph_.OnChange = nullptr;
+}
+
+Pixmap TBitBtn::GlyphPicture() const {
+  const TGraphic* glyph = glyph_.Graphic();
+  if (glyph == nullptr || glyph->IsEmpty()) {
+    return {};
+  }
+  const TRect all = Bounds(0, 0, glyph->Width(), glyph->Height());
+  Pixmap picture(glyph->Width(), glyph->Height());
+  glyph->Draw(picture, all, all);
+  // A bitmap without an alpha channel marks its transparent colour with its
+  // bottom-left pixel, as glyph buttons have always read it.
+  auto* bitmap = dynamic_cast<const TBitmap*>(glyph);
+  if (bitmap != nullptr && bitmap->BitsPerPixel() < 32) {
+    const std::uint32_t transparent = picture.Pixel(0, picture.Height() - 1);
+    for (int y = 0; y < picture.Height(); ++y) {
+      std::uint32_t* row = picture.Row(y);
+      std::replace(row, row + picture.Width(), transparent, std::uint32_t{0});
+    }
+  }
+  return picture;
 }
 
 bool TBitBtn::KeyDown(WPARAM key) {
@@ -295,9 +316,9 @@ void TBitBtn::PropertyChanged(const void* property) {
 }
 
 std::unique_ptr<backend::ControlPeer> TBitBtn::CreatePeer() {
-  auto peer = backend::TheBackend().CreateControlPeer(*this, *Parent()->Peer());
+  auto peer = backend::TheBackend().CreateButtonPeer(*this, *Parent()->Peer());
   peer->SetText(Caption);
-  peer->SetGlyph(glyph_.Graphic());
+  peer->SetGlyph(GlyphPicture());
   return peer;
 }
 

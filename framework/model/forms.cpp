@@ -13,9 +13,7 @@ TForm::TForm(TComponent* owner) : TWinControl(owner) {
 TForm::~TForm() {
   Application->FormDestroyed(this);
   // Controls go first, while the form's native window still exists.
-  while (!Components().empty()) {
-    delete Components().back();
-  }
+  DestroyComponents();
 }
 
 backend::FormPeer* TForm::FormPeer() const {

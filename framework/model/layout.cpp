@@ -9,6 +9,11 @@ String Widen(const char* text) {
   return text != nullptr ? FromUtf8(text) : String();
 }
 
+// A text of a layout entry, or none.
+String TextOf(const wchar_t* text) {
+  return text != nullptr ? text : L"";
+}
+
 std::unique_ptr<TGraphic> LoadPicture(const PictureRef& ref) {
   TResourceStream stream(HInstance, Widen(ref.ResourceName), Widen(ref.ResourceType).c_str());
   std::unique_ptr<TGraphic> graphic;
@@ -21,68 +26,12 @@ std::unique_ptr<TGraphic> LoadPicture(const PictureRef& ref) {
   return graphic;
 }
 
-TComponent* CreateComponent(ControlKind kind, TComponent* owner) {
-  switch (kind) {
-  case ControlKind::Image:
-    return new TImage(owner);
-  case ControlKind::Panel:
-    return new TPanel(owner);
-  case ControlKind::WebBrowser:
-    return new TWebBrowser(owner);
-  case ControlKind::Label:
-    return new TLabel(owner);
-  case ControlKind::Edit:
-    return new TEdit(owner);
-  case ControlKind::BitBtn:
-    return new TBitBtn(owner);
-  case ControlKind::FileOpenDialog:
-    return new TFileOpenDialog(owner);
+template <class Map> std::vector<std::string> KeysOf(const Map& map) {
+  std::vector<std::string> keys;
+  for (const auto& entry : map) {
+    keys.push_back(entry.first);
   }
-  throw Exception(L"Unknown control kind");
-}
-
-void Configure(TControl& control, const ControlLayout& spec, const FormBindings& bindings) {
-  control.SetBounds(spec.Left, spec.Top, spec.Width, spec.Height);
-  control.Cursor = spec.Cursor;
-  control.Hint = spec.Hint != nullptr ? spec.Hint : L"";
-  control.ShowHint = spec.ShowHint;
-  control.ParentShowHint = spec.ParentShowHint;
-  control.OnClick = bindings.HandlerFor<TNotifyEvent>(spec.OnClick);
-  control.OnMouseDown = bindings.HandlerFor<TMouseEvent>(spec.OnMouseDown);
-
-  if (auto* win = dynamic_cast<TWinControl*>(&control)) {
-    win->TabOrder = spec.TabOrder;
-    win->Ctl3D = spec.Ctl3D;
-    win->ParentCtl3D = spec.ParentCtl3D;
-    win->ParentBackground = spec.ParentBackground;
-    win->DoubleBuffered = spec.DoubleBuffered;
-    win->ParentDoubleBuffered = spec.ParentDoubleBuffered;
-  }
-  const wchar_t* caption = spec.Caption != nullptr ? spec.Caption : L"";
-  if (auto* image = dynamic_cast<TImage*>(&control)) {
-    image->Stretch = spec.Stretch;
-    image->AutoSize = spec.AutoSize;
-    if (spec.Picture.ResourceName != nullptr) {
-      auto graphic = LoadPicture(spec.Picture);
-      image->Picture()->Assign(graphic.get());
-    }
-  } else if (auto* panel = dynamic_cast<TPanel*>(&control)) {
-    panel->Caption = caption;
-    panel->BevelOuter = spec.BevelOuter;
-  } else if (auto* label = dynamic_cast<TLabel*>(&control)) {
-    label->Caption = caption;
-  } else if (auto* edit = dynamic_cast<TEdit*>(&control)) {
-    edit->Text = spec.Text != nullptr ? spec.Text : L"";
-  } else if (auto* button = dynamic_cast<TBitBtn*>(&control)) {
-    button->Caption = caption;
-    if (spec.Picture.ResourceName != nullptr) {
-      auto graphic = LoadPicture(spec.Picture);
-      button->Glyph()->Assign(graphic.get());
-    }
-  } else if (auto* browser = dynamic_cast<TWebBrowser*>(&control)) {
-    browser->OnDocumentComplete =
-        bindings.HandlerFor<TWebBrowserDocumentComplete>(spec.OnDocumentComplete);
-  }
+  return keys;
 }
 
 void ScaleControl(TControl& control, int numerator, int denominator) {
@@ -94,10 +43,97 @@ void ScaleControl(TControl& control, int numerator, int denominator) {
 
 } // namespace
 
+// ---- What each kind of component takes from its layout entry ----------------
+
+void TComponent::ApplyLayout(const ControlLayout& spec, const FormBindings&) {
+  Name = Widen(spec.Name);
+  Tag = spec.Tag;
+}
+
+void TControl::ApplyLayout(const ControlLayout& spec, const FormBindings& bindings) {
+  TComponent::ApplyLayout(spec, bindings);
+  // Controls sit on the form that owns them, or on a windowed control of it.
+  auto* parent = dynamic_cast<TWinControl*>(
+      spec.Parent != nullptr ? Owner()->FindComponent(Widen(spec.Parent)) : Owner());
+  if (parent == nullptr) {
+    throw Exception(L"The form's layout places a control in a missing parent: " +
+                    Widen(spec.Parent));
+  }
+  SetParent(parent);
+  SetBounds(spec.Left, spec.Top, spec.Width, spec.Height);
+  Cursor = spec.Cursor;
+  Hint = TextOf(spec.Hint);
+  ShowHint = spec.ShowHint;
+  ParentShowHint = spec.ParentShowHint;
+  OnClick = bindings.HandlerFor<TNotifyEvent>(spec.OnClick);
+  OnMouseDown = bindings.HandlerFor<TMouseEvent>(spec.OnMouseDown);
+}
+
+void TImage::ApplyLayout(const ControlLayout& spec, const FormBindings& bindings) {
+  TControl::ApplyLayout(spec, bindings);
+  Stretch = spec.Stretch;
+  AutoSize = spec.AutoSize;
+  if (spec.Picture.ResourceName != nullptr) {
+    Picture()->Assign(LoadPicture(spec.Picture).get());
+  }
+}
+
+void TWinControl::ApplyLayout(const ControlLayout& spec, const FormBindings& bindings) {
+  TControl::ApplyLayout(spec, bindings);
+  TabOrder = spec.TabOrder;
+  Ctl3D = spec.Ctl3D;
+  ParentCtl3D = spec.ParentCtl3D;
+  ParentBackground = spec.ParentBackground;
+  DoubleBuffered = spec.DoubleBuffered;
+  ParentDoubleBuffered = spec.ParentDoubleBuffered;
+}
+
+void TPanel::ApplyLayout(const ControlLayout& spec, const FormBindings& bindings) {
+  TWinControl::ApplyLayout(spec, bindings);
+  Caption = TextOf(spec.Caption);
+  BevelOuter = spec.BevelOuter;
+}
+
+void TLabel::ApplyLayout(const ControlLayout& spec, const FormBindings& bindings) {
+  TWinControl::ApplyLayout(spec, bindings);
+  Caption = TextOf(spec.Caption);
+}
+
+void TEdit::ApplyLayout(const ControlLayout& spec, const FormBindings& bindings) {
+  TWinControl::ApplyLayout(spec, bindings);
+  Text = TextOf(spec.Text);
+}
+
+void TBitBtn::ApplyLayout(const ControlLayout& spec, const FormBindings& bindings) {
+  TWinControl::ApplyLayout(spec, bindings);
+  Caption = TextOf(spec.Caption);
+  if (spec.Picture.ResourceName != nullptr) {
+    Glyph()->Assign(LoadPicture(spec.Picture).get());
+  }
+}
+
+void TWebBrowser::ApplyLayout(const ControlLayout& spec, const FormBindings& bindings) {
+  TWinControl::ApplyLayout(spec, bindings);
+  OnDocumentComplete = bindings.HandlerFor<TWebBrowserDocumentComplete>(spec.OnDocumentComplete);
+}
+
+// ---- Bindings ----------------------------------------------------------------
+
 void FormBindings::BindField(const char* name, TComponent* component) const {
+  used_.insert(name);
   auto it = fields_.find(name);
   if (it != fields_.end() && !it->second(component)) {
     Missing("field of the right type", name);
+  }
+}
+
+void FormBindings::CheckAllUsed() const {
+  for (const auto& names : {KeysOf(fields_), KeysOf(handlers_)}) {
+    for (const std::string& name : names) {
+      if (!used_.contains(name)) {
+        throw Exception(L"The form binds a name its layout does not have: " + FromUtf8(name));
+      }
+    }
   }
 }
 
@@ -121,23 +157,11 @@ void TForm::LoadLayout(const FormLayout& layout, const FormBindings& bindings) {
   OnMouseDown = bindings.HandlerFor<TMouseEvent>(layout.OnMouseDown);
 
   for (const ControlLayout& spec : layout.Controls) {
-    TComponent* component = CreateComponent(spec.Kind, this);
-    component->Name = Widen(spec.Name);
-    component->Tag = spec.Tag;
-    if (auto* control = dynamic_cast<TControl*>(component)) {
-      TWinControl* parent = this;
-      if (spec.Parent != nullptr) {
-        parent = dynamic_cast<TWinControl*>(FindComponent(Widen(spec.Parent)));
-        if (parent == nullptr) {
-          throw Exception(L"The form's layout places a control in a missing parent: " +
-                          Widen(spec.Parent));
-        }
-      }
-      control->SetParent(parent);
-      Configure(*control, spec, bindings);
-    }
+    TComponent* component = spec.Kind(this);
+    component->ApplyLayout(spec, bindings);
     bindings.BindField(spec.Name, component);
   }
+  bindings.CheckAllUsed();
 
   ScaleForResolution(layout.PixelsPerInch, layout.TextHeight);
   CreateHandle();

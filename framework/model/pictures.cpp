@@ -18,9 +18,7 @@ std::unique_ptr<TGraphic> TBitmap::Clone() const {
 
 void TBitmap::LoadFromStream(TStream& stream) {
   auto bytes = stream.Bytes();
-  pixels_ = DecodeBmp(bytes);
-  // The bit count of the info header (offset 28 of the file).
-  bitsPerPixel_ = bytes.size() > 29 ? bytes[28] | (bytes[29] << 8) : 0;
+  pixels_ = DecodeBmp(bytes, &bitsPerPixel_);
   Changed();
 }
 

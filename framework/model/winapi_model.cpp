@@ -33,8 +33,8 @@ LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM) {
   return 0;
 }
 
+// Nothing to set up: the web engines here need no OLE.
 HRESULT OleInitialize(void*) {
-  vcl::backend::TheBackend().OleInitialize();
   return 0;
 }
 #endif

@@ -36,22 +36,21 @@ public:
     return std::make_unique<FormWindow>(form);
   }
 
-  std::unique_ptr<backend::ControlPeer> CreateControlPeer(TWinControl& control,
-                                                          backend::ControlPeer& parent) override {
-    HWND parentWindow = parent.Handle();
-    if (auto* panel = dynamic_cast<TPanel*>(&control)) {
-      return std::make_unique<PanelWindow>(*panel, parentWindow);
-    }
-    if (auto* label = dynamic_cast<TLabel*>(&control)) {
-      return std::make_unique<LabelControl>(*label, parentWindow, FontOfForm(control));
-    }
-    if (auto* edit = dynamic_cast<TEdit*>(&control)) {
-      return std::make_unique<EditControl>(*edit, parentWindow, FontOfForm(control));
-    }
-    if (auto* button = dynamic_cast<TBitBtn*>(&control)) {
-      return std::make_unique<ButtonControl>(*button, parentWindow, FontOfForm(control));
-    }
-    throw Exception(L"No native window for the control " + control.Name);
+  std::unique_ptr<backend::ControlPeer> CreatePanelPeer(TPanel& panel,
+                                                        backend::ControlPeer& parent) override {
+    return std::make_unique<PanelWindow>(panel, parent.Handle());
+  }
+  std::unique_ptr<backend::ControlPeer> CreateLabelPeer(TLabel& label,
+                                                        backend::ControlPeer& parent) override {
+    return std::make_unique<LabelControl>(label, parent.Handle(), FontOfForm(label));
+  }
+  std::unique_ptr<backend::ControlPeer> CreateEditPeer(TEdit& edit,
+                                                       backend::ControlPeer& parent) override {
+    return std::make_unique<EditControl>(edit, parent.Handle(), FontOfForm(edit));
+  }
+  std::unique_ptr<backend::ControlPeer> CreateButtonPeer(TBitBtn& button,
+                                                         backend::ControlPeer& parent) override {
+    return std::make_unique<ButtonControl>(button, parent.Handle(), FontOfForm(button));
   }
 
   std::unique_ptr<backend::BrowserPeer> CreateBrowserPeer(TWebBrowser& browser,
@@ -65,7 +64,6 @@ public:
     return timers_.Start(milliseconds, std::move(callback));
   }
   void StopTimer(unsigned timer) override { timers_.Stop(timer); }
-  void ReleaseMouseCapture() override { ReleaseCapture(); }
 
   void ShowMessageBox(const String& caption, const String& text,
                       backend::MessageBoxKind kind) override {
@@ -78,7 +76,6 @@ public:
   int ScreenPixelsPerInch() override { return win32::ScreenPixelsPerInch(); }
   int TextHeight(const TFont& font) override { return LineHeight(font); }
   TRect ScreenRect() override { return win32::ScreenRect(); }
-  TRect WorkArea() override { return win32::WorkArea(); }
   int StartupShowCommand() override { return win32::StartupShowCommand(); }
   backend::FrameExtents FrameFor(TBorderStyle style) override {
     return FrameExtentsFor(FormWindowStyle(style, false));

@@ -1,11 +1,9 @@
 #include "button_glyph.h"
 
+#include <vector>
+
 namespace vcl::win32 {
 namespace {
-
-COLORREF ColorOf(std::uint32_t pixel) {
-  return RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
-}
 
 // A 24-bit bitmap of the picture's colours.
 UniqueBitmap OpaqueBitmap(const Pixmap& picture) {
@@ -34,22 +32,35 @@ UniqueBitmap OpaqueBitmap(const Pixmap& picture) {
   return bitmap;
 }
 
+// A monochrome mask: set where the picture is wholly transparent.
+UniqueBitmap TransparencyMask(const Pixmap& picture) {
+  const int stride = (picture.Width() + 15) / 16 * 2; // rows of whole 16-bit words
+  std::vector<std::uint8_t> bits(static_cast<std::size_t>(stride) * picture.Height(), 0);
+  for (int y = 0; y < picture.Height(); ++y) {
+    const std::uint32_t* source = picture.Row(y);
+    for (int x = 0; x < picture.Width(); ++x) {
+      if ((source[x] >> 24) == 0) {
+        bits[static_cast<std::size_t>(y) * stride + x / 8] |= 0x80 >> (x % 8);
+      }
+    }
+  }
+  return UniqueBitmap(CreateBitmap(picture.Width(), picture.Height(), 1, 1, bits.data()));
+}
+
 } // namespace
 
-UniqueImageList GlyphImageList(const TGraphic* glyph) {
-  auto* bitmap = dynamic_cast<const TBitmap*>(glyph);
-  if (bitmap == nullptr || bitmap->IsEmpty()) {
+UniqueImageList GlyphImageList(const Pixmap& picture) {
+  if (picture.IsEmpty()) {
     return {};
   }
-  const Pixmap& picture = bitmap->Pixels();
   UniqueImageList list(
       ImageList_Create(picture.Width(), picture.Height(), ILC_COLOR24 | ILC_MASK, 1, 0));
   UniqueBitmap image = OpaqueBitmap(picture);
-  if (!list || !image) {
+  UniqueBitmap mask = TransparencyMask(picture);
+  if (!list || !image || !mask) {
     return {};
   }
-  COLORREF transparent = ColorOf(picture.Pixel(0, picture.Height() - 1));
-  ImageList_AddMasked(list.Get(), image.Get(), transparent);
+  ImageList_Add(list.Get(), image.Get(), mask.Get());
   return list;
 }
 

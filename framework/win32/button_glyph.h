@@ -6,8 +6,8 @@
 
 namespace vcl::win32 {
 
-// The glyph with its bottom-left pixel's colour transparent, as button glyphs
-// have it; an empty list for no glyph.
-UniqueImageList GlyphImageList(const TGraphic* glyph);
+// The glyph as the model shows it, its transparent pixels masked out; an empty
+// list for no glyph.
+UniqueImageList GlyphImageList(const Pixmap& picture);
 
 } // namespace vcl::win32

@@ -47,7 +47,7 @@ void ChildWindow::UseFont(HFONT font) {
 // ---- Panel ------------------------------------------------------------------
 
 PanelWindow::PanelWindow(TPanel& panel, HWND parent) : ChildWindow(panel) {
-  CreateOwnWindow(kPanelClass, 0, WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, {}, parent);
+  CreateOwnWindow(PanelClass, 0, WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, {}, parent);
 }
 
 void PanelWindow::SetColor(TColor rgb) {
@@ -108,8 +108,8 @@ ButtonControl::~ButtonControl() {
   SendMessageW(Hwnd(), BCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(&none));
 }
 
-void ButtonControl::SetGlyph(const TGraphic* glyph) {
-  UniqueImageList list = GlyphImageList(glyph);
+void ButtonControl::SetGlyph(const Pixmap& picture) {
+  UniqueImageList list = GlyphImageList(picture);
   BUTTON_IMAGELIST settings{};
   settings.himl = list.Get();
   settings.margin = {2, 0, 0, 0};

@@ -49,7 +49,7 @@ class ButtonControl final : public ChildWindow {
 public:
   ButtonControl(TBitBtn& button, HWND parent, HFONT font);
   ~ButtonControl() override;
-  void SetGlyph(const TGraphic* glyph) override;
+  void SetGlyph(const Pixmap& picture) override;
   void SetFocus() override;
   void OnNotify(WORD code) override;
 

@@ -90,7 +90,7 @@ FormWindow::FormWindow(TForm& form) : PeerWindow(form), form_(form) {
   const bool main = IsMainForm(form);
   WindowStyle style = FormWindowStyle(form.BorderStyle, main);
   font_ = CreateNativeFont(form.Font);
-  CreateOwnWindow(kFormClass, style.ExStyle, style.Style, form.BoundsRect(),
+  CreateOwnWindow(FormClass, style.ExStyle, style.Style, form.BoundsRect(),
                   main ? nullptr : OwnerWindowFor(form));
   if (main) {
     SetProgramIcon(Hwnd());
@@ -131,11 +131,6 @@ void FormWindow::SetEnabled(bool enabled) {
 
 void FormWindow::Minimize() {
   ShowWindow(Hwnd(), SW_MINIMIZE);
-}
-
-void FormWindow::BeginMove() {
-  ReleaseCapture();
-  SendMessageW(Hwnd(), WM_SYSCOMMAND, SC_MOVE | HTCAPTION, 0);
 }
 
 void FormWindow::Invalidate(const TRect& rect) {

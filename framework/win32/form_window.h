@@ -21,7 +21,6 @@ public:
   void Hide() override;
   void SetEnabled(bool enabled) override;
   void Minimize() override;
-  void BeginMove() override;
   void Invalidate(const TRect& rect) override;
 
   // The form's font, which its controls use too.

@@ -5,7 +5,7 @@
 namespace vcl::win32 {
 namespace {
 
-constexpr wchar_t kPeerProperty[] = L"Varnelo.Peer";
+constexpr wchar_t PeerProperty[] = L"Varnelo.Peer";
 UINT_PTR nextControlId = 100; // clear of IDOK, IDCANCEL and the other dialog ids
 
 } // namespace
@@ -21,7 +21,7 @@ LRESULT CALLBACK PeerWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
   }
   if (message == WM_NCDESTROY) {
     // Destroyed from outside (with its parent): the peer no longer has it.
-    RemovePropW(window, kPeerProperty);
+    RemovePropW(window, PeerProperty);
     peer->window_.Detach();
     return DefWindowProcW(window, message, wParam, lParam);
   }
@@ -39,11 +39,11 @@ void RegisterPeerWindowClasses() {
     form.lpfnWndProc = PeerWindowProc;
     form.hInstance = instance;
     form.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    form.lpszClassName = kFormClass;
+    form.lpszClassName = FormClass;
     RegisterClassExW(&form);
 
     WNDCLASSEXW panel = form;
-    panel.lpszClassName = kPanelClass;
+    panel.lpszClassName = PanelClass;
     RegisterClassExW(&panel);
     return true;
   }();
@@ -52,14 +52,14 @@ void RegisterPeerWindowClasses() {
 
 PeerWindow::~PeerWindow() {
   if (HWND window = window_.Detach()) {
-    RemovePropW(window, kPeerProperty);
+    RemovePropW(window, PeerProperty);
     DestroyWindow(window);
   }
 }
 
 void PeerWindow::Attach(HWND window) {
   window_.Reset(window);
-  SetPropW(window, kPeerProperty, this);
+  SetPropW(window, PeerProperty, this);
 }
 
 LRESULT PeerWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -103,7 +103,7 @@ void PeerWindow::CreateSystemControl(const wchar_t* className, DWORD exStyle, DW
 }
 
 PeerWindow* PeerWindowOf(HWND window) {
-  return window != nullptr ? static_cast<PeerWindow*>(GetPropW(window, kPeerProperty)) : nullptr;
+  return window != nullptr ? static_cast<PeerWindow*>(GetPropW(window, PeerProperty)) : nullptr;
 }
 
 } // namespace vcl::win32

@@ -9,8 +9,8 @@
 namespace vcl::win32 {
 
 // Window classes of our own.
-inline constexpr wchar_t kFormClass[] = L"VarneloForm";
-inline constexpr wchar_t kPanelClass[] = L"VarneloPanel";
+inline constexpr wchar_t FormClass[] = L"VarneloForm";
+inline constexpr wchar_t PanelClass[] = L"VarneloPanel";
 
 // Registers the window classes above (once per process).
 void RegisterPeerWindowClasses();

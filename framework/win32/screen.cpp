@@ -13,14 +13,6 @@ TRect ScreenRect() {
   return {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
 }
 
-TRect WorkArea() {
-  RECT area;
-  if (!SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0)) {
-    return ScreenRect();
-  }
-  return {area.left, area.top, area.right, area.bottom};
-}
-
 int StartupShowCommand() {
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;

@@ -8,8 +8,6 @@ namespace vcl::win32 {
 // Pixels per inch of the screen as this (not DPI-aware) program sees it.
 int ScreenPixelsPerInch();
 TRect ScreenRect();
-// The screen without the taskbar.
-TRect WorkArea();
 // The show command the starter asked for, or SW_SHOWDEFAULT.
 int StartupShowCommand();
 

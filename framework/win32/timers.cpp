@@ -4,7 +4,7 @@
 
 namespace vcl::win32 {
 namespace {
-constexpr wchar_t kTimerClass[] = L"VarneloTimers";
+constexpr wchar_t TimerClass[] = L"VarneloTimers";
 }
 
 HWND Timers::Window() {
@@ -14,9 +14,9 @@ HWND Timers::Window() {
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = WindowProc;
     windowClass.hInstance = instance;
-    windowClass.lpszClassName = kTimerClass;
+    windowClass.lpszClassName = TimerClass;
     RegisterClassExW(&windowClass);
-    window_.Reset(CreateWindowExW(0, kTimerClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+    window_.Reset(CreateWindowExW(0, TimerClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                                   instance, nullptr));
     if (!window_) {
       throw Exception(L"Cannot create the timer window");

@@ -28,8 +28,6 @@ namespace {
 
 using Microsoft::WRL::ComPtr;
 
-constexpr int MaxSide = 32768;
-
 [[noreturn]] void Fail(const String& why) {
   throw EInvalidGraphic(L"Invalid GIF image: " + why);
 }
@@ -153,7 +151,7 @@ GifFrame DecodeFrame(IWICImagingFactory& factory, IWICBitmapDecoder& decoder,
   UINT width = 0;
   UINT height = 0;
   Check(frame->GetSize(&width, &height), L"cannot read a frame's size");
-  if (width > MaxSide || height > MaxSide)
+  if (width > MaxPictureSide || height > MaxPictureSide)
     Fail(L"the picture is too large");
 
   const std::array<std::uint32_t, 256> table =
@@ -211,16 +209,7 @@ GifData DecodeGifWithWic(std::span<const std::uint8_t> bytes) {
 
   data.Width = static_cast<int>(fileData.Number(L"/logscrdesc/Width").value_or(0));
   data.Height = static_cast<int>(fileData.Number(L"/logscrdesc/Height").value_or(0));
-  if (data.Width <= 0 || data.Height <= 0) { // some encoders leave the screen size out
-    for (const GifFrame& frame : data.Frames) {
-      data.Width = std::max(data.Width, frame.Bounds.Right);
-      data.Height = std::max(data.Height, frame.Bounds.Bottom);
-    }
-    if (data.Width <= 0 || data.Height <= 0)
-      Fail(L"the picture is empty");
-  }
-  if (data.Width > MaxSide || data.Height > MaxSide)
-    Fail(L"the picture is too large");
+  SettleLogicalScreen(data);
   return data;
 }
 

@@ -1,6 +1,6 @@
 // Real files and environment for tests: a temporary folder that goes away
-// with the test, environment variables restored afterwards, and waiting for a
-// file that another process writes.
+// with the test (temp_dir.h), environment variables restored afterwards, and
+// waiting for a file that another process writes.
 #pragma once
 
 #include <chrono>
@@ -14,38 +14,9 @@
 #include <thread>
 #include <vector>
 
+#include "temp_dir.h"
+
 namespace testing_env {
-
-class TempDir {
-public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "varnelo-test-XXXXXX").string();
-    char* made = mkdtemp(pattern.data());
-    if (made == nullptr) {
-      throw std::runtime_error("cannot create a temporary folder");
-    }
-    path_ = made;
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    // Make read-only leftovers removable again.
-    for (auto& entry : std::filesystem::recursive_directory_iterator(path_, ignored)) {
-      std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
-                                   std::filesystem::perm_options::add, ignored);
-    }
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, ignored);
-    std::filesystem::remove_all(path_, ignored);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  const std::filesystem::path& Path() const { return path_; }
-  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
-private:
-  std::filesystem::path path_;
-};
 
 // Sets (or, with nullptr, unsets) a variable for the lifetime of this object.
 class ScopedEnv {

@@ -22,6 +22,9 @@ using TNotifyEvent = std::function<void(TObject* Sender)>;
 
 // A component owns the components created with it as owner and destroys them
 // with itself, last created first.
+struct ControlLayout;
+class FormBindings;
+
 class TComponent : public TObject {
 public:
   explicit TComponent(TComponent* owner);
@@ -32,6 +35,11 @@ public:
   TComponent* Owner() const { return owner_; }
   const std::vector<TComponent*>& Components() const { return components_; }
   TComponent* FindComponent(const String& name) const;
+  // Destroys the owned components, last created first.
+  void DestroyComponents();
+  // Takes what its entry in the owning form's stored layout says: its name and
+  // tag, and in each kind of control that kind's own properties and handlers.
+  virtual void ApplyLayout(const ControlLayout& layout, const FormBindings& bindings);
 
   String Name;
   std::intptr_t Tag = 0;

@@ -66,6 +66,7 @@ public:
   virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
   virtual void Click();
 
+  void ApplyLayout(const ControlLayout& layout, const FormBindings& bindings) override;
   void PropertyChanged(const void* property) override;
 
 protected:
@@ -96,6 +97,7 @@ public:
   Property<bool> AutoSize{this};
 
   void Paint(Pixmap& target, const TRect& clip) const override;
+  void ApplyLayout(const ControlLayout& layout, const FormBindings& bindings) override;
   void PropertyChanged(const void* property) override;
   // Tells an animated picture whether it is on screen.
   void ShowingChanged();
@@ -133,6 +135,7 @@ public:
   // A key pressed while this control has the focus; true when it used it.
   virtual bool KeyDown(WPARAM key);
 
+  void ApplyLayout(const ControlLayout& layout, const FormBindings& bindings) override;
   void PropertyChanged(const void* property) override;
 
 protected:
@@ -153,6 +156,7 @@ public:
   Property<String> Caption{this};
   Property<TBevelCut> BevelOuter{this, TBevelCut::bvRaised};
   Property<TColor> Color{this, clBtnFace};
+  void ApplyLayout(const ControlLayout& layout, const FormBindings& bindings) override;
   void PropertyChanged(const void* property) override;
 
 protected:
@@ -164,6 +168,7 @@ public:
   explicit TLabel(TComponent* owner);
   ~TLabel() override;
   Property<String> Caption{this};
+  void ApplyLayout(const ControlLayout& layout, const FormBindings& bindings) override;
   void PropertyChanged(const void* property) override;
 
 protected:
@@ -176,6 +181,7 @@ public:
   ~TEdit() override;
   Property<String> Text{this};
   bool CanFocus() const override { return Showing(); }
+  void ApplyLayout(const ControlLayout& layout, const FormBindings& bindings) override;
   void PropertyChanged(const void* property) override;
   // The user changed the text in the native box.
   void TextEdited(const String& text) { Text.SetQuietly(text); }
@@ -191,9 +197,14 @@ public:
   ~TBitBtn() override;
   Property<String> Caption{this};
   TPicture* Glyph() { return &glyph_; }
+  // The glyph as the button shows it: a bitmap of fewer than 32 bits per pixel
+  // with every pixel of its bottom-left pixel's colour transparent; any other
+  // picture as it is. Empty without a glyph.
+  Pixmap GlyphPicture() const;
   bool CanFocus() const override { return Showing(); }
   // Enter and Space press the button while it has the focus.
   bool KeyDown(WPARAM key) override;
+  void ApplyLayout(const ControlLayout& layout, const FormBindings& bindings) override;
   void PropertyChanged(const void* property) override;
 
 protected:

@@ -6,6 +6,7 @@
 #include "vcl/shdocvw.h"
 
 #include <map>
+#include <set>
 #include <variant>
 #include <vector>
 
@@ -24,7 +25,12 @@ enum class TPosition {
 enum class TCloseAction { caNone, caHide, caFree, caMinimize };
 using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
 
-enum class ControlKind { Image, Panel, WebBrowser, Label, Edit, BitBtn, FileOpenDialog };
+// What a layout's entry is: the class of the component it creates, written
+// KindOf<TPanel>. A new kind of control needs no list of kinds here.
+using ComponentKind = TComponent* (*)(TComponent* owner);
+template <class C> TComponent* KindOf(TComponent* owner) {
+  return new C(owner);
+}
 
 // A picture stored with the layout: a resource of the program.
 struct PictureRef {
@@ -34,7 +40,7 @@ struct PictureRef {
 
 struct ControlLayout {
   const char* Name = "";
-  ControlKind Kind = ControlKind::Image;
+  ComponentKind Kind = KindOf<TImage>;
   const char* Parent = nullptr; // nullptr: the form
   int Left = 0;
   int Top = 0;
@@ -118,11 +124,12 @@ public:
     return *this;
   }
 
-  // Raises Exception when the layout names what the form does not offer.
+  // Both raise Exception when the layout names what the form does not offer.
   template <class E> E HandlerFor(const char* name) const {
     if (name == nullptr) {
       return {};
     }
+    used_.insert(name);
     auto it = handlers_.find(name);
     if (it == handlers_.end() || !std::holds_alternative<E>(it->second)) {
       Missing("handler", name);
@@ -130,12 +137,16 @@ public:
     return std::get<E>(it->second);
   }
   void BindField(const char* name, TComponent* component) const;
+  // Once the layout is loaded: raises Exception naming a field or handler the
+  // form offers that its layout never named.
+  void CheckAllUsed() const;
 
 private:
   [[noreturn]] static void Missing(const char* what, const char* name);
 
   std::map<std::string, std::function<bool(TComponent*)>> fields_;
   std::map<std::string, Handler> handlers_;
+  mutable std::set<std::string> used_; // the names the layout asked for
 };
 
 } // namespace vcl

@@ -35,6 +35,7 @@ public:
 
   // Reported by the backend when a document has finished loading.
   void DocumentCompleted(IDispatch* document, const String& url);
+  void ApplyLayout(const ControlLayout& layout, const FormBindings& bindings) override;
   void PropertyChanged(const void* property) override;
 
 protected:

@@ -3,26 +3,30 @@
 
 #include "vcl/types.h"
 
+#include <exception>
 #include <memory>
+#include <string>
 
 namespace vcl {
 
-// The base of the framework's exception hierarchy. What a handler raises is
-// shown in the application's standard error box; other C++ exceptions are not.
-class Exception {
+// The base of the framework's exception hierarchy (the README's error policy).
+// What a handler raises is shown in the application's standard error box;
+// other C++ exceptions are not.
+class Exception : public std::exception {
 public:
-  explicit Exception(String message) : message_(std::move(message)) {}
-  Exception(String message, std::shared_ptr<Exception> inner)
-      : message_(std::move(message)), inner_(std::move(inner)) {}
-  virtual ~Exception() = default;
+  explicit Exception(String message) : Exception(std::move(message), nullptr) {}
+  Exception(String message, std::shared_ptr<Exception> inner);
 
   const String& Message() const { return message_; }
+  // The message in UTF-8.
+  const char* what() const noexcept override { return what_.c_str(); }
   const Exception* InnerException() const { return inner_.get(); }
   // The innermost non-empty message of the chain (empty when all are empty).
   String InnermostMessage() const;
 
 private:
   String message_;
+  std::string what_;
   std::shared_ptr<Exception> inner_;
 };
 
@@ -85,5 +89,8 @@ String ToWide(const AnsiString& text);
 // UTF-8, for native toolkits and logs.
 std::string ToUtf8(const String& text);
 String FromUtf8(const std::string& text);
+
+inline Exception::Exception(String message, std::shared_ptr<Exception> inner)
+    : message_(std::move(message)), what_(ToUtf8(message_)), inner_(std::move(inner)) {}
 
 } // namespace vcl

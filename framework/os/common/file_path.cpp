@@ -6,14 +6,14 @@ namespace vcl {
 namespace {
 #ifdef _WIN32
 // A path delimiter, or the drive delimiter of "C:name".
-constexpr wchar_t kFilePathDelimiters[] = {PathDelimW, L':', L'\0'};
+constexpr wchar_t FilePathDelimiters[] = {PathDelimW, L':', L'\0'};
 #else
-constexpr wchar_t kFilePathDelimiters[] = {PathDelimW, L'\0'};
+constexpr wchar_t FilePathDelimiters[] = {PathDelimW, L'\0'};
 #endif
 } // namespace
 
 String ExtractFilePath(const String& fileName) {
-  const auto last = fileName.find_last_of(kFilePathDelimiters);
+  const auto last = fileName.find_last_of(FilePathDelimiters);
   return last == String::npos ? String() : fileName.substr(0, last + 1);
 }
 

@@ -22,9 +22,9 @@ namespace vcl::os {
 namespace {
 
 // What wide strings hold, as iconv names it.
-constexpr const char* kWideCharset =
+constexpr const char* WideCharset =
     std::endian::native == std::endian::little ? "UTF-32LE" : "UTF-32BE";
-constexpr char32_t kReplacement = 0xFFFD;
+constexpr char32_t Replacement = 0xFFFD;
 
 bool IsUtf8(const std::string& charset) {
   return strcasecmp(charset.c_str(), "UTF-8") == 0 || strcasecmp(charset.c_str(), "UTF8") == 0;
@@ -81,8 +81,8 @@ ThreadConverters& Converters() {
   converters.toAnsi = {};
   converters.toWide = {};
   if (!converters.utf8) {
-    converters.toAnsi = IconvConverter(charset.c_str(), kWideCharset);
-    converters.toWide = IconvConverter(kWideCharset, charset.c_str());
+    converters.toAnsi = IconvConverter(charset.c_str(), WideCharset);
+    converters.toWide = IconvConverter(WideCharset, charset.c_str());
     // A character set iconv cannot convert: UTF-8 is the least surprising.
     converters.utf8 = !converters.toAnsi.Valid() || !converters.toWide.Valid();
   }
@@ -184,7 +184,7 @@ String Widen(iconv_t cd, const AnsiString& text) {
   OutputBytes out((text.size() + 1) * sizeof(wchar_t));
 
   auto appendReplacement = [&out] {
-    const wchar_t replacement = static_cast<wchar_t>(kReplacement);
+    const wchar_t replacement = static_cast<wchar_t>(Replacement);
     out.EnsureLeft(sizeof replacement);
     std::memcpy(out.cursor(), &replacement, sizeof replacement);
     out.Advanced(out.cursor() + sizeof replacement);
@@ -239,8 +239,8 @@ std::string AnsiCodePageName() {
 void SetAnsiCodePageForTesting(const char* charset) {
   std::string chosen;
   if (charset != nullptr) {
-    if (!IconvConverter(charset, kWideCharset).Valid() ||
-        !IconvConverter(kWideCharset, charset).Valid())
+    if (!IconvConverter(charset, WideCharset).Valid() ||
+        !IconvConverter(WideCharset, charset).Valid())
       throw std::invalid_argument(std::string("cannot convert the character set ") + charset);
     chosen = charset;
   } else {

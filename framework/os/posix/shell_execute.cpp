@@ -25,7 +25,7 @@ namespace vcl::os {
 namespace {
 
 // Any value above 32 means success.
-constexpr int kShellExecuteStarted = 42;
+constexpr int ShellExecuteStarted = 42;
 
 struct ShellFailure {
   int result; // what ShellExecuteA returns, 32 or less
@@ -34,18 +34,18 @@ struct ShellFailure {
 };
 
 using Reason = ShellFailureReason;
-constexpr ShellFailure kFileNotFound{SE_ERR_FNF, ERROR_FILE_NOT_FOUND, Reason::FileNotFound};
-constexpr ShellFailure kFolderNotFound{SE_ERR_PNF, ERROR_PATH_NOT_FOUND, Reason::FolderNotFound};
-constexpr ShellFailure kWorkingFolderUnusable{SE_ERR_PNF, ERROR_PATH_NOT_FOUND,
+constexpr ShellFailure FileNotFoundFailure{SE_ERR_FNF, ERROR_FILE_NOT_FOUND, Reason::FileNotFound};
+constexpr ShellFailure FolderNotFoundFailure{SE_ERR_PNF, ERROR_PATH_NOT_FOUND, Reason::FolderNotFound};
+constexpr ShellFailure WorkingFolderUnusableFailure{SE_ERR_PNF, ERROR_PATH_NOT_FOUND,
                                               Reason::WorkingFolderUnusable};
-constexpr ShellFailure kAccessDenied{SE_ERR_ACCESSDENIED, ERROR_ACCESS_DENIED,
+constexpr ShellFailure AccessDeniedFailure{SE_ERR_ACCESSDENIED, ERROR_ACCESS_DENIED,
                                      Reason::AccessDenied};
-constexpr ShellFailure kNoWine{SE_ERR_NOASSOC, ERROR_NO_ASSOCIATION, Reason::NoWine};
-constexpr ShellFailure kNoDefaultApplication{SE_ERR_NOASSOC, ERROR_NO_ASSOCIATION,
+constexpr ShellFailure NoWineFailure{SE_ERR_NOASSOC, ERROR_NO_ASSOCIATION, Reason::NoWine};
+constexpr ShellFailure NoDefaultApplicationFailure{SE_ERR_NOASSOC, ERROR_NO_ASSOCIATION,
                                              Reason::NoDefaultApplication};
-constexpr ShellFailure kUnsupportedVerb{SE_ERR_NOASSOC, ERROR_NO_ASSOCIATION,
+constexpr ShellFailure UnsupportedVerbFailure{SE_ERR_NOASSOC, ERROR_NO_ASSOCIATION,
                                         Reason::UnsupportedRequest};
-constexpr ShellFailure kUnsupportedParameters{SE_ERR_NOASSOC, ERROR_INVALID_PARAMETER,
+constexpr ShellFailure UnsupportedParametersFailure{SE_ERR_NOASSOC, ERROR_INVALID_PARAMETER,
                                               Reason::UnsupportedRequest};
 
 // How a request is carried out: the command, and the program that opens the
@@ -106,20 +106,20 @@ std::string FindOnPath(std::string_view name) {
 
 ShellFailure FailureForMissing(const std::string& path, int error) {
   if (error == EACCES || error == EPERM)
-    return kAccessDenied;
+    return AccessDeniedFailure;
   if (error == ENOTDIR)
-    return kFolderNotFound;
+    return FolderNotFoundFailure;
   // "File not found" when its folder exists, "path not found" when not.
   const std::string folder = path.substr(0, path.find_last_of('/') + 1);
   struct stat info {};
   if (!folder.empty() && (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)))
-    return kFolderNotFound;
-  return kFileNotFound;
+    return FolderNotFoundFailure;
+  return FileNotFoundFailure;
 }
 
 ShellFailure FailureForSpawn(const SpawnFailure& failure, const Launch& launch) {
   if (failure.step == SpawnFailure::Step::WorkingDirectory)
-    return kWorkingFolderUnusable;
+    return WorkingFolderUnusableFailure;
   if (failure.step == SpawnFailure::Step::Resources)
     return {SE_ERR_OUT_OF_RESOURCES, ErrorFromErrno(failure.error), Reason::OutOfResources};
   // The program executed is the file itself, or the helper that opens it.
@@ -160,12 +160,12 @@ FileKind Classify(const std::string& path, const struct stat& info) {
 std::variant<Launch, ShellFailure> Plan(const char* verb, const char* file, const char* parameters,
                                         const char* directory) {
   if (!IsEmpty(verb) && strcasecmp(verb, "open") != 0)
-    return kUnsupportedVerb;
+    return UnsupportedVerbFailure;
   // Passing arguments would need Windows command-line splitting; nothing asks for it.
   if (!IsEmpty(parameters))
-    return kUnsupportedParameters;
+    return UnsupportedParametersFailure;
   if (IsEmpty(file))
-    return kFileNotFound;
+    return FileNotFoundFailure;
 
   const std::string current = CurrentDirectory();
   std::string workingDirectory;
@@ -173,7 +173,7 @@ std::variant<Launch, ShellFailure> Plan(const char* verb, const char* file, cons
     workingDirectory = Absolute(directory, current);
     struct stat info {};
     if (stat(workingDirectory.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
-      return kWorkingFolderUnusable;
+      return WorkingFolderUnusableFailure;
   }
 
   // A bare name is found in the working folder, then on $PATH; a relative
@@ -200,13 +200,13 @@ std::variant<Launch, ShellFailure> Plan(const char* verb, const char* file, cons
   case FileKind::WindowsProgram:
     if (std::string wine = FindOnPath("wine"); !wine.empty())
       return Launch{{wine, {wine, target}, workingDirectory}, wine};
-    return kNoWine;
+    return NoWineFailure;
   case FileKind::Document:
     break;
   }
   if (std::string opener = FindOnPath("xdg-open"); !opener.empty())
     return Launch{{opener, {opener, target}, workingDirectory}, opener};
-  return kNoDefaultApplication;
+  return NoDefaultApplicationFailure;
 }
 
 int ShellExecute(const char* verb, const char* file, const char* parameters,
@@ -217,7 +217,7 @@ int ShellExecute(const char* verb, const char* file, const char* parameters,
   if (auto* launch = std::get_if<Launch>(&plan)) {
     const auto spawnFailure = SpawnDetached(launch->command);
     if (!spawnFailure)
-      return kShellExecuteStarted;
+      return ShellExecuteStarted;
     failure = FailureForSpawn(*spawnFailure, *launch);
     helper = launch->helper;
   } else {

@@ -14,7 +14,7 @@ static_assert(sizeof(wchar_t) == 4, "wide strings hold UTF-32 on this system");
 
 namespace {
 
-constexpr char32_t kReplacement = 0xFFFD;
+constexpr char32_t Replacement = 0xFFFD;
 
 bool IsScalarValue(char32_t c) {
   return c < 0xD800 || (c > 0xDFFF && c <= 0x10FFFF);
@@ -32,7 +32,7 @@ std::size_t EncodedLength(char32_t c) {
 
 char* Encode(char32_t c, char* out) {
   if (!IsScalarValue(c))
-    c = kReplacement;
+    c = Replacement;
   if (c < 0x80) {
     *out++ = static_cast<char>(c);
   } else if (c < 0x800) {
@@ -123,7 +123,7 @@ String FromUtf8(const std::string& text) {
       continue;
     }
     if (lead.length == 0) {
-      *out++ = static_cast<wchar_t>(kReplacement);
+      *out++ = static_cast<wchar_t>(Replacement);
       ++p;
       continue;
     }
@@ -145,7 +145,7 @@ String FromUtf8(const std::string& text) {
       }
       c = (c << 6) | (b & 0x3F);
     }
-    *out++ = static_cast<wchar_t>(complete ? c : kReplacement);
+    *out++ = static_cast<wchar_t>(complete ? c : Replacement);
     p += taken;
   }
 

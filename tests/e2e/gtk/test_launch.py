@@ -1,8 +1,8 @@
 """The launch button with a test client that writes down how it was started:
 from the path in option.ini, from the client's default folder in the Wine
-prefix, from the location dialog; the message when nothing is found; the
-settings file's bytes after each step. Under openbox, whose Alt+F4 is the
-dialog's close box."""
+prefix, from the location dialog (typed, or chosen in its file chooser); the
+message when nothing is found; the settings file's bytes after each step.
+Under openbox, whose Alt+F4 is the dialog's close box."""
 
 import os
 import unittest
@@ -11,6 +11,10 @@ from e2e import wait, x11
 from e2e.program import install_client
 from e2e.varnelo import (APPLICATION_TITLE, DOUBLE_CLICK_TIME, LAUNCH_BUTTON,
                          LOCATION_DIALOG_TITLE, VarneloTestCase, centre)
+from e2e.x11 import Rect
+
+BROWSE_BUTTON = Rect(551, 27, 82, 25)  # "浏览..." in the location dialog
+FILE_CHOOSER_TITLE = "打开"
 from e2e.wine import WINE, WinePrefix, machine_wine_arch
 
 
@@ -62,6 +66,7 @@ class Launch(VarneloTestCase):
 
     def expect_nothing_found(self):
         box = x11.wait_for_window(APPLICATION_TITLE, self.program.pid)
+        self.assertEqual(self.next_box(self.program), (APPLICATION_TITLE, "没有交易软件被找到。"))
         self.screenshot("nothing-found")
         x11.focus(box)
         wait.until(lambda: x11.has_focus(box), 10, "the box to take the keyboard")
@@ -73,6 +78,7 @@ class Launch(VarneloTestCase):
         wait.until(self.record.exists, 10, "the client to start")
         self.assertEqual(self.record.read_text().splitlines(),
                          [str(client.parent), str(client)])  # its working directory, its path
+        self.expect_no_box(self.program)
 
     def expect_settings(self, content):
         """The settings file comes to hold exactly `content`, and keeps it."""
@@ -136,6 +142,31 @@ class Launch(VarneloTestCase):
         self.assertEqual(x11.windows(LOCATION_DIALOG_TITLE, self.program.pid), [])
         self.expect_settings(settings(client))
 
+    def test_a_client_chosen_in_the_file_chooser_is_put_in_the_box_stored_and_started(self):
+        client = self.install_client(self.user.root / "chosen" / "client-picked")
+        self.click_launch()
+        dialog = self.location_dialog()
+        self.click_at(dialog, centre(BROWSE_BUTTON))
+        chooser = x11.wait_for_window(FILE_CHOOSER_TITLE, self.program.pid)
+        x11.focus(chooser)
+        wait.until(lambda: x11.has_focus(chooser), 10, "the file chooser to take the keyboard")
+        # It opens with the location entry holding the client's usual name:
+        # replace that with the whole path, as a person types one.
+        x11.key("ctrl+a")
+        x11.type_text(str(client))
+        self.screenshot("file-chooser")
+        x11.key("Return")
+        wait.until(lambda: not x11.is_viewable(chooser), 10, "the file chooser to close")
+
+        # Back in the location dialog, with the chosen path in its box: closing
+        # it starts that client and stores it.
+        wait.until(lambda: x11.has_focus(dialog), 10, "the location dialog to take the keyboard")
+        self.screenshot("path-chosen")
+        self.assertFalse(self.record.exists(), "the client started before the dialog closed")
+        self.close_with_close_box(dialog)
+        self.expect_started(client)
+        self.expect_settings(settings(client))
+
     def test_the_default_folder_in_the_wine_prefix_is_started_and_replaces_a_stale_path(self):
         client = self.install_client(self.user.program_files / "VUVIDe2.1" / "DidAzize.exe")
         self.write_settings(b"; mine\r\n" + settings("/gone/client.exe"))
@@ -195,6 +226,7 @@ class LaunchFailure(VarneloTestCase):
         client = self.user.root / "apps" / "交易客户端" / "Client.exe"
         client.parent.mkdir(parents=True)
         client.write_bytes(b"MZ\x90\x00 a Windows program")
+        no_wine_text = f"“{client}”是 Windows 程序，需要 Wine 才能运行，但系统中没有安装 Wine。"
         stored = settings(client)
         self.user.settings_file.parent.mkdir(parents=True)
         self.user.settings_file.write_bytes(stored)
@@ -205,6 +237,7 @@ class LaunchFailure(VarneloTestCase):
 
         self.click_at(window, centre(LAUNCH_BUTTON))
         box = x11.wait_for_window("Client.exe", program.pid)
+        self.assertEqual(self.next_box(program), ("Client.exe", no_wine_text))
         x11.focus(box)
         wait.until(lambda: x11.has_focus(box), 10, "the box to take the keyboard")
         area = x11.geometry(box)
@@ -212,6 +245,7 @@ class LaunchFailure(VarneloTestCase):
                              "the box to show the error icon", "shell-failure-box")
         self.assertEqual(x11.windows(APPLICATION_TITLE, program.pid), [],
                          "the program showed a box of its own")
+        self.expect_no_box(program)
         x11.key("Return")
         wait.until(lambda: not x11.is_viewable(box), 10, "the box to close")
 
@@ -220,6 +254,7 @@ class LaunchFailure(VarneloTestCase):
         # The program goes on: the next click tries again, and says so again.
         self.click_at(window, centre(LAUNCH_BUTTON))
         box = x11.wait_for_window("Client.exe", program.pid)
+        self.assertEqual(self.next_box(program), ("Client.exe", no_wine_text))
         x11.focus(box)
         wait.until(lambda: x11.has_focus(box), 10, "the box to take the keyboard")
         x11.key("Return")

@@ -7,7 +7,7 @@ import unittest
 from e2e import wait, x11
 from e2e.portal import REPORTING_PAGE
 from e2e.varnelo import (ANIMATION, FRAME, PAGE, PAGE_FILL, TITLE_BAR, WHITE, WINDOW,
-                         VarneloTestCase, centre)
+                         VarneloTestCase)
 from e2e.x11 import Rect
 
 SCREEN = Rect(0, 0, 1280, 1024)  # scripts/with-display's screen
@@ -44,15 +44,7 @@ class PortalPage(VarneloTestCase):
 
         loading = self.wait_for_screen(painted, "the window to be painted", "loading")
         self.assertEqual(loading.pixels_not(WHITE, body, outside=animation), [])
-        drawn = loading.bounds_of_not(WHITE, animation)
-        self.assertLessEqual(abs(centre(drawn)[0] - centre(animation)[0]), 1)
-        self.assertLessEqual(abs(centre(drawn)[1] - centre(animation)[1]), 1)
-
-        # It turns: a later screenshot differs, and only inside the animation.
-        turned = self.wait_for_screen(lambda shot: shot.difference(loading, area),
-                                      "the animation to move", "loading-later", timeout=5)
-        changed = turned.difference(loading, area)
-        self.assertTrue(animation.contains(changed), f"{changed} lies outside {animation}")
+        self.expect_animation_turning(loading, window)
 
         # The page comes; one-pixel lines of the frame colour show left, right
         # and bottom, and the title bar stays as it was.

@@ -1,13 +1,13 @@
 """Reliability: a started client never holds the program's instance lock, and
-the program works with a read-only home whose settings folder does not exist
-yet. (Twenty copies at once: test_single_instance.)"""
+the program works with a read-only home (its cache and data folders too) whose
+config folder has no settings folder yet. (Twenty copies at once: test_single_instance.)"""
 
 import os
 import signal
 import unittest
 
 from e2e import wait
-from e2e.program import install_client, process_alive, read_only_home
+from e2e.program import install_client, process_alive, read_only_home, writable_folders
 from e2e.varnelo import CLOSE_BUTTON, LAUNCH_BUTTON, VarneloTestCase, centre
 
 
@@ -48,6 +48,10 @@ class Reliability(VarneloTestCase):
         prefix = read_only_home(self.user)
         if prefix is None:
             self.skipTest("no way to make HOME read-only for root here (unshare --mount)")
+        folders = [home, self.user.config, self.user.cache, self.user.data, home / ".local",
+                   self.user.wine_prefix]
+        self.assertEqual(writable_folders(prefix, folders), [self.user.config],
+                         "only the config folder may take files")
         # Settings, caches and the Wine prefix at their default places in HOME.
         env = self.user.environment(XDG_CONFIG_HOME=None, XDG_CACHE_HOME=None,
                                     XDG_DATA_HOME=None, WINEPREFIX=None,

@@ -6,6 +6,8 @@ import unittest
 from e2e import wait, x11
 from e2e.varnelo import APPLICATION_TITLE, MAIN_WINDOW_TITLE, VarneloTestCase
 
+ALREADY_RUNNING = "程序已启动."
+
 
 class SingleInstance(VarneloTestCase):
     def dismiss(self, box, label=None):
@@ -25,8 +27,10 @@ class SingleInstance(VarneloTestCase):
         box = x11.wait_for_window(APPLICATION_TITLE, second.pid)
         self.assertEqual(x11.windows(MAIN_WINDOW_TITLE, second.pid, visible=False), [],
                          "the second copy made a main window")
+        self.assertEqual(self.next_box(second), (APPLICATION_TITLE, ALREADY_RUNNING))
         self.dismiss(box, "second-copy-message")
         self.assertEqual(second.wait_exit(), 0)
+        self.expect_no_box(first)
 
         self.assertTrue(first.running())
         self.assertEqual(x11.geometry(window), area)
@@ -42,17 +46,7 @@ class SingleInstance(VarneloTestCase):
 
     def test_twenty_copies_started_at_once_give_one_window_and_nineteen_messages(self):
         self.start_portal()
-        copies = [self.start(label=f"copy-{n:02d}") for n in range(20)]
-
-        def settled():
-            windows = x11.windows_by_process(MAIN_WINDOW_TITLE)
-            boxes = x11.windows_by_process(APPLICATION_TITLE)
-            shown = sum(len(found) for found in windows.values()) + sum(
-                len(found) for found in boxes.values())
-            return (windows, boxes) if shown >= len(copies) else None
-
-        windows, boxes = wait.until(settled, 60, "every copy to show a window or a box")
-        self.screenshot("twenty-copies")
+        copies, windows, boxes = self.start_copies_at_once(20, timeout=60)
         self.assertEqual(len(windows), 1, f"main windows: {windows}")
         [(survivor, _)] = windows.items()
         for copy in copies:
@@ -60,10 +54,14 @@ class SingleInstance(VarneloTestCase):
                 self.assertNotIn(copy.pid, boxes, "the running copy shows a box")
                 continue
             self.assertEqual(len(boxes.get(copy.pid, [])), 1, f"boxes of copy {copy.pid}")
+            self.assertEqual(self.next_box(copy), (APPLICATION_TITLE, ALREADY_RUNNING),
+                             f"the box of copy {copy.pid}")
             first_box = len(boxes) == len(copies) - 1
             self.dismiss(boxes.pop(copy.pid)[0], "one-of-the-boxes" if first_box else None)
             self.assertEqual(copy.wait_exit(), 0)
-        self.assertTrue(next(c for c in copies if c.pid == survivor).running())
+        survivor = next(c for c in copies if c.pid == survivor)
+        self.assertTrue(survivor.running())
+        self.expect_no_box(survivor)
 
 
 if __name__ == "__main__":

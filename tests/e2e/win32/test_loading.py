@@ -7,7 +7,7 @@ shown page and its frame colour are proved by the framework's unit tests."""
 import unittest
 
 from e2e import x11
-from e2e.varnelo import ANIMATION, TITLE_BAR, WHITE, centre
+from e2e.varnelo import ANIMATION, TITLE_BAR, WHITE
 from e2e.wine import WineTestCase
 from e2e.x11 import Rect
 
@@ -27,15 +27,7 @@ class Loading(WineTestCase):
                     shot.pixels_not(WHITE, body, outside=animation) == [])
 
         first = self.wait_for_screen(loading, "white around the animation", "loading")
-        drawn = first.bounds_of_not(WHITE, animation)
-        self.assertLessEqual(abs(centre(drawn)[0] - centre(animation)[0]), 1)
-        self.assertLessEqual(abs(centre(drawn)[1] - centre(animation)[1]), 1)
-
-        # It turns: a later screenshot differs, and only inside the animation.
-        turned = self.wait_for_screen(lambda shot: shot.difference(first, area),
-                                      "the animation to move", "loading-later", timeout=5)
-        changed = turned.difference(first, area)
-        self.assertTrue(animation.contains(changed), f"{changed} lies outside {animation}")
+        self.expect_animation_turning(first, window)
         self.assertEqual(portal.requests().count("/"), 1)
         self.assertTrue(program.running())
 

@@ -44,16 +44,7 @@ class SingleInstance(WineTestCase):
 
     def test_twenty_copies_at_once_give_one_main_window_and_nineteen_messages(self):
         self.start_portal()
-        copies = [self.start(label=f"copy-{n:02d}") for n in range(20)]
-
-        def settled():
-            windows = x11.windows_by_process(MAIN_WINDOW_TITLE)
-            boxes = x11.windows_by_process(APPLICATION_TITLE)
-            shown = sum(map(len, windows.values())) + sum(map(len, boxes.values()))
-            return (windows, boxes) if shown >= len(copies) else None
-
-        windows, boxes = wait.until(settled, 120, "every copy to show a window or a box")
-        self.screenshot("twenty-copies")
+        copies, windows, boxes = self.start_copies_at_once(20, timeout=120)
         self.assertEqual(len(windows), 1, f"main windows: {windows}")
         [survivor] = windows
         texts = self.boxes_captioned(APPLICATION_TITLE)

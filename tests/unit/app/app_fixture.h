@@ -20,7 +20,11 @@ protected:
         config_("XDG_CONFIG_HOME", (temp_ / "config").string()),
         runtime_("XDG_RUNTIME_DIR", MakePrivateDir(temp_ / "run")),
         prefix_("WINEPREFIX", (temp_ / "wine").string()),
-        record_("VARNELO_CLIENT_RECORD", (temp_ / "client-started").string()) {}
+        record_("VARNELO_CLIENT_RECORD", (temp_ / "client-started").string()) {
+    // The program's own globals start as they do in a new process.
+    Form1 = nullptr;
+    ClientPath.clear();
+  }
 
   static std::string MakePrivateDir(const std::filesystem::path& path) {
     std::filesystem::create_directories(path);

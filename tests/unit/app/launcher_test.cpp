@@ -146,15 +146,17 @@ TEST_F(Launcher, TheDialogOpensWithWhatWasStoredEvenWhenItLedNowhere) {
       {"", ""},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored ? "stored: \"" + *c.stored + "\"" : "nothing stored");
     std::filesystem::remove(SettingsFile());
     if (c.stored) {
       WriteFile(SettingsFile(), Settings(*c.stored));
     }
     std::string before = c.stored ? ReadFile(SettingsFile()) : "";
+    const auto boxesBefore = world.MessageBoxes().size();
     ClickLaunch();
     EXPECT_TRUE(dialogOpened);
     EXPECT_EQ(dialogPrefill, FromUtf8(c.prefill));
-    ASSERT_FALSE(world.MessageBoxes().empty());
+    ASSERT_EQ(world.MessageBoxes().size(), boxesBefore + 1);
     EXPECT_EQ(world.MessageBoxes().back().Text, L"没有交易软件被找到。");
     EXPECT_EQ(world.MessageBoxes().back().Caption, L"Varnelo");
     EXPECT_FALSE(ClientStarted());
@@ -290,17 +292,19 @@ TEST_F(Launcher, AFailedWriteIsReportedAfterTheClientHasStarted) {
   } cases[] = {{"read-only file", SettingsFile(), 0444},
                {"read-only folder", SettingsFile().parent_path(), 0555}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     std::string before = "; mine\r\n" + Settings("/gone.exe");
     WriteFile(SettingsFile(), before);
     chmod(c.readOnly.c_str(), c.mode);
+    const auto boxesBefore = world.MessageBoxes().size();
 
     ClickLaunch();
 
     ExpectStartedFrom(DefaultClient());
-    ASSERT_FALSE(world.MessageBoxes().empty()) << c.what;
+    ASSERT_EQ(world.MessageBoxes().size(), boxesBefore + 1);
     EXPECT_EQ(world.MessageBoxes().back().Text, L"Unable to write to option.ini.");
     EXPECT_TRUE(world.MessageBoxes().back().IsError);
-    EXPECT_EQ(ReadFile(SettingsFile()), before) << c.what;
+    EXPECT_EQ(ReadFile(SettingsFile()), before);
     chmod(c.readOnly.c_str(), 0755);
     std::filesystem::remove(temp_ / "client-started");
   }
@@ -319,7 +323,8 @@ TEST_F(Launcher, AProgramFilesFolderTooLongForTheDefaultLocationGoesToTheDialog)
 
   ClickLaunch();
   EXPECT_TRUE(dialogOpened);
-  EXPECT_EQ(world.MessageBoxes().back().Text, L"没有交易软件被找到。");
+  ASSERT_EQ(world.MessageBoxes().size(), 1u);
+  EXPECT_EQ(world.MessageBoxes()[0].Text, L"没有交易软件被找到。");
 }
 
 TEST_F(Launcher, CharactersTheCodePageLacksDoNotSurviveIntoThePath) {
@@ -332,16 +337,27 @@ TEST_F(Launcher, CharactersTheCodePageLacksDoNotSurviveIntoThePath) {
                {"CP1252", "café", true},
                {"CP1252", "交易", false}};
   for (const Case& c : cases) {
-    auto client = InstallClient(temp_ / c.folder / "client.exe");
+    SCOPED_TRACE(std::string(c.folder) + " in " + c.codePage);
     os::SetAnsiCodePageForTesting(c.codePage);
-    // The path as the typed wide text becomes in the code page.
-    ClickLaunch(
-        [&](TForm2* dialog) { World().TypeInto(dialog->Edit1, FromUtf8(client.string())); });
+    // Where that code page is the system's, file names on disk are in it too.
+    const std::string onDisk = c.survives ? ToAnsi(FromUtf8(c.folder)) : c.folder;
+    const auto client = InstallClient(temp_ / onDisk / "client.exe");
+    const String typed = FromUtf8((temp_ / c.folder / "client.exe").string());
+    const auto boxesBefore = world.MessageBoxes().size();
+
+    ClickLaunch([&](TForm2* dialog) { World().TypeInto(dialog->Edit1, typed); });
     os::SetAnsiCodePageForTesting(nullptr);
-    EXPECT_EQ(ClientPath.find('?') == std::string::npos, c.survives) << c.folder;
-    if (!c.survives) {
+
+    EXPECT_EQ(ClientPath.find('?') == std::string::npos, c.survives);
+    if (c.survives) {
+      ExpectStartedFrom(client);
+      EXPECT_EQ(world.MessageBoxes().size(), boxesBefore);
+    } else {
+      EXPECT_FALSE(ClientStarted());
+      ASSERT_EQ(world.MessageBoxes().size(), boxesBefore + 1);
       EXPECT_EQ(world.MessageBoxes().back().Text, L"没有交易软件被找到。");
     }
+    std::filesystem::remove(SettingsFile()); // each case goes through the dialog
     std::filesystem::remove(temp_ / "client-started");
   }
 }

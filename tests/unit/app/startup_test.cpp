@@ -102,8 +102,9 @@ TEST_F(Startup, ShowsTheMainWindowInTheStartUpShowState) {
                {SW_SHOWNORMAL, TWindowState::wsNormal},
                {10 /* SW_SHOWDEFAULT */, TWindowState::wsNormal}};
   for (const Case& c : cases) {
+    SCOPED_TRACE("show command " + std::to_string(c.showCommand));
     world.SetStartupShowCommand(c.showCommand);
-    TWindowState seen{};
+    std::optional<TWindowState> seen; // stays empty if the window never shows
     world.Then([&] {
       seen = world.Window(Form1).State;
       Form1->Close();
@@ -115,7 +116,7 @@ TEST_F(Startup, ShowsTheMainWindowInTheStartUpShowState) {
     }
     int status = 0;
     waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.showCommand;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     world.Steps.clear();
   }
 }

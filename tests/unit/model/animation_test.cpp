@@ -1,6 +1,6 @@
 // The loading animation's picture: copies, timing and repainting.
+#include "shown_test_form.h"
 #include "test_env.h"
-#include "test_form.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // its presses to, and what a form makes of a double-click.
 #include "backend.h"
 #include "double_click.h"
-#include "test_form.h"
+#include "shown_test_form.h"
 
 #include <gtest/gtest.h>
 
@@ -165,8 +165,8 @@ class FormDoubleClicks : public ShownTestForm {};
 TEST_F(FormDoubleClicks, APictureDoubleClickedIsClickedOnce) {
   world.DoubleClickAt(form, {160, 10});
   world.Pump();
-  EXPECT_EQ(form->Events,
-            (std::vector<std::string>{"Front down 10,10", "Front click", "Front down 10,10"}));
+  EXPECT_EQ(form->Events, (std::vector<std::string>{"Front left 10,10", "Front click",
+                                                    "Front left 10,10 double"}));
 }
 
 TEST_F(FormDoubleClicks, ClicksApartAreClicksEach) {

@@ -1,5 +1,5 @@
 // The standard error box and what the message loop does with exceptions.
-#include "test_form.h"
+#include "shown_test_form.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Which control takes the mouse and the keyboard, and the application's
 // message hook.
-#include "test_form.h"
+#include "shown_test_form.h"
 
 #include <gtest/gtest.h>
 
@@ -16,10 +16,10 @@ TEST_F(FormInput, TheLaterPictureTakesThePressWindowedControlsLieAboveAll) {
     TPoint point;
     const char* expected; // the recorded event, or "" for none
   } cases[] = {
-      {{10, 10}, "Back down 10,10"},
-      {{160, 10}, "Front down 10,10"}, // Front overlaps Back and was created later
-      {{210, 39}, "Front down 60,39"},
-      {{300, 10}, "Form down 300,10"}, // bare form
+      {{10, 10}, "Back left 10,10"},
+      {{160, 10}, "Front left 10,10"}, // Front overlaps Back and was created later
+      {{210, 39}, "Front left 60,39"},
+      {{300, 10}, "Form left 300,10"}, // bare form
       {{65, 115}, ""},                 // Hidden lies under the panel's window
       {{30, 260}, ""},                 // the edit box's own window
   };
@@ -43,20 +43,20 @@ TEST_F(FormInput, AClickIsAPressAndAReleaseOnTheSameControl) {
   world.PressAt(form, {160, 10});
   world.ReleaseAt(form, {300, 100}); // let go outside
   world.Pump();
-  EXPECT_EQ(form->Events, std::vector<std::string>{"Front down 10,10"});
+  EXPECT_EQ(form->Events, std::vector<std::string>{"Front left 10,10"});
 
   form->Events.clear();
   world.PressAt(form, {160, 10}, TMouseButton::mbRight);
   world.ReleaseAt(form, {160, 10}, TMouseButton::mbRight);
   world.Pump();
-  EXPECT_EQ(form->Events, std::vector<std::string>{"Front down 10,10"}); // no click
+  EXPECT_EQ(form->Events, std::vector<std::string>{"Front right 10,10"}); // no click
 }
 
 TEST_F(FormInput, HiddenPicturesTakeNothingAndCursorsFollowTheControl) {
   form->Front->Visible = false;
   world.ClickAt(form, {160, 10});
   world.Pump();
-  EXPECT_EQ(form->Events, std::vector<std::string>{"Back down 160,10"});
+  EXPECT_EQ(form->Events, std::vector<std::string>{"Back left 160,10"});
 
   EXPECT_EQ(form->CursorAt({300, 10}), crDefault);
   form->Front->Visible = true;

@@ -1,5 +1,5 @@
 // Modal forms: their own loop inside the application's, and how they end.
-#include "test_form.h"
+#include "shown_test_form.h"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +60,7 @@ TEST_F(ModalLoop, PassesTheApplicationHookAndStillDispatchesToEveryWindow) {
   dialog->ShowModal();
 
   EXPECT_EQ(dialog->Events,
-            (std::vector<std::string>{"create", "Front down 10,10", "Front click", "close"}));
+            (std::vector<std::string>{"create", "Front left 10,10", "Front click", "close"}));
   EXPECT_EQ(owner->Events, std::vector<std::string>{"create"});
   EXPECT_EQ(hooked.size(), 5u); // two clicks and the close
 }

@@ -1,6 +1,6 @@
 // A form designed at 96 pixels per inch on a screen that reports another
 // resolution.
-#include "test_form.h"
+#include "shown_test_form.h"
 
 #include <gtest/gtest.h>
 

@@ -28,17 +28,17 @@ struct Conversion {
   String back; // what the ANSI text reads as
 };
 
-const String kChinese = L"\x4E2D\x6587";                 // "Chinese" in Chinese
-const String kKorean = L"\xD55C\xAD6D";                  // "Korea" in Korean
-const String kAccents = L"caf\xE9 na\xEFve \xC0 \x20AC"; // with the euro sign
+const String ChineseText = L"\x4E2D\x6587";                 // "Chinese" in Chinese
+const String KoreanText = L"\xD55C\xAD6D";                  // "Korea" in Korean
+const String AccentedText = L"caf\xE9 na\xEFve \xC0 \x20AC"; // with the euro sign
 
 TEST_F(CodePage, ConvertsThroughTheCodePageAndMarksWhatItLacks) {
   const Conversion cases[] = {
-      {"chinese under GBK", "GBK", kChinese, "\xD6\xD0\xCE\xC4", kChinese},
+      {"chinese under GBK", "GBK", ChineseText, "\xD6\xD0\xCE\xC4", ChineseText},
       {"ascii under GBK", "GBK", L"option.ini", "option.ini", L"option.ini"},
-      {"korean under GBK", "GBK", L"a" + kKorean + L"b", "a??b", L"a??b"},
-      {"accents under CP1252", "CP1252", kAccents, "caf\xE9 na\xEFve \xC0 \x80", kAccents},
-      {"chinese under CP1252", "CP1252", L"x" + kChinese, "x??", L"x??"},
+      {"korean under GBK", "GBK", L"a" + KoreanText + L"b", "a??b", L"a??b"},
+      {"accents under CP1252", "CP1252", AccentedText, "caf\xE9 na\xEFve \xC0 \x80", AccentedText},
+      {"chinese under CP1252", "CP1252", L"x" + ChineseText, "x??", L"x??"},
       {"lone surrogate", "CP1252", L"a\xD800z", "a?z", L"a?z"},
       {"beyond Unicode", "GBK", String(L"a") + static_cast<wchar_t>(0x110000), "a?", L"a?"},
       {"embedded NUL", "CP1252", String(L"a\0\xE9", 3), std::string("a\0\xE9", 3),
@@ -73,7 +73,7 @@ TEST_F(CodePage, InvalidBytesBecomeReplacementCharacters) {
 // the state the text is in, or the characters after it come back wrong.
 TEST_F(CodePage, DefaultCharacterKeepsStatefulCodePageConsistent) {
   SetAnsiCodePageForTesting("ISO-2022-JP");
-  const String japanese = L"\x65E5" + kKorean + L"\x672C"; // 日, Korean, 本
+  const String japanese = L"\x65E5" + KoreanText + L"\x672C"; // 日, Korean, 本
   EXPECT_EQ(vcl::ToWide(vcl::ToAnsi(japanese)), L"\x65E5??\x672C");
 
   // Every switch between scripts costs an escape sequence: the output
@@ -86,10 +86,10 @@ TEST_F(CodePage, DefaultCharacterKeepsStatefulCodePageConsistent) {
 
 TEST_F(CodePage, ExactConversionRefusesWhatTheCodePageLacks) {
   SetAnsiCodePageForTesting("GBK");
-  EXPECT_EQ(vcl::os::ToAnsiExact(kChinese), "\xD6\xD0\xCE\xC4");
-  EXPECT_FALSE(vcl::os::ToAnsiExact(kKorean));
+  EXPECT_EQ(vcl::os::ToAnsiExact(ChineseText), "\xD6\xD0\xCE\xC4");
+  EXPECT_FALSE(vcl::os::ToAnsiExact(KoreanText));
   SetAnsiCodePageForTesting("UTF-8");
-  EXPECT_EQ(vcl::os::ToAnsiExact(kKorean), vcl::ToUtf8(kKorean));
+  EXPECT_EQ(vcl::os::ToAnsiExact(KoreanText), vcl::ToUtf8(KoreanText));
   EXPECT_FALSE(vcl::os::ToAnsiExact(L"a\xDC00"));
 }
 
@@ -102,15 +102,15 @@ TEST_F(CodePage, UnknownCharacterSetIsRefused) {
 TEST_F(CodePage, EveryThreadUsesTheCurrentCodePage) {
   auto convertOnAnotherThread = [] {
     std::string result;
-    std::thread([&] { result = vcl::ToAnsi(kChinese); }).join();
+    std::thread([&] { result = vcl::ToAnsi(ChineseText); }).join();
     return result;
   };
   SetAnsiCodePageForTesting("GBK");
   EXPECT_EQ(convertOnAnotherThread(), "\xD6\xD0\xCE\xC4");
-  EXPECT_EQ(vcl::ToAnsi(kChinese), "\xD6\xD0\xCE\xC4");
+  EXPECT_EQ(vcl::ToAnsi(ChineseText), "\xD6\xD0\xCE\xC4");
   SetAnsiCodePageForTesting("CP1252");
   EXPECT_EQ(convertOnAnotherThread(), "??");
-  EXPECT_EQ(vcl::ToAnsi(kChinese), "??");
+  EXPECT_EQ(vcl::ToAnsi(ChineseText), "??");
 }
 
 // Plain ASCII is what an unconfigured system reports; its file names are UTF-8.
@@ -119,7 +119,7 @@ TEST_F(CodePage, LocaleWithoutRealCharacterSetMeansUtf8) {
     os_test::ScopedEnv lcAll("LC_ALL", locale);
     SetAnsiCodePageForTesting(nullptr);
     EXPECT_EQ(AnsiCodePageName(), "UTF-8") << locale;
-    EXPECT_EQ(vcl::ToAnsi(kChinese), vcl::ToUtf8(kChinese)) << locale;
+    EXPECT_EQ(vcl::ToAnsi(ChineseText), vcl::ToUtf8(ChineseText)) << locale;
   }
 }
 
@@ -136,7 +136,7 @@ TEST_F(CodePage, CharacterSetComesFromTheUsersLocale) {
   os_test::ScopedEnv lang("LANG", "zh_CN.GBK");
   SetAnsiCodePageForTesting(nullptr);
   EXPECT_EQ(AnsiCodePageName(), "GBK");
-  EXPECT_EQ(vcl::ToAnsi(kChinese), "\xD6\xD0\xCE\xC4");
+  EXPECT_EQ(vcl::ToAnsi(ChineseText), "\xD6\xD0\xCE\xC4");
 }
 
 } // namespace

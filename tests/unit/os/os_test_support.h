@@ -30,7 +30,7 @@ inline void WriteFile(const fs::path& path, const std::string& content,
   fs::permissions(path, permissions);
 }
 
-constexpr auto kExecutable = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+constexpr auto ExecutablePermissions = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                              fs::perms::others_read | fs::perms::others_exec;
 
 // The lines of a file that an asynchronously started program writes, once it

@@ -13,22 +13,22 @@ using os_test::ScopedEnv;
 using os_test::TempDir;
 namespace fs = std::filesystem;
 
-constexpr char kFill = '\xA5';
+constexpr char FillByte = '\xA5';
 
 // A buffer with room to spare after MAX_PATH, filled with a pattern, so any
 // byte written where it should not be shows.
 struct Buffer {
   std::array<char, MAX_PATH + 16> bytes;
-  Buffer() { bytes.fill(kFill); }
+  Buffer() { bytes.fill(FillByte); }
   bool Untouched() const {
     for (char b : bytes)
-      if (b != kFill)
+      if (b != FillByte)
         return false;
     return true;
   }
   bool UntouchedFrom(std::size_t offset) const {
     for (std::size_t i = offset; i < bytes.size(); ++i)
-      if (bytes[i] != kFill)
+      if (bytes[i] != FillByte)
         return false;
     return true;
   }
@@ -128,9 +128,9 @@ TEST(SpecialFolder, OtherFoldersAreNotProvided) {
   TempDir prefix;
   fs::create_directories(prefix.Path() / "drive_c/Program Files");
   ScopedEnv winePrefix("WINEPREFIX", prefix.Path().string());
-  constexpr int kCsidlAppData = 0x001A;
+  constexpr int CsidlAppData = 0x001A;
   Buffer buffer;
-  EXPECT_FALSE(SHGetSpecialFolderPathA(nullptr, buffer.bytes.data(), kCsidlAppData, FALSE));
+  EXPECT_FALSE(SHGetSpecialFolderPathA(nullptr, buffer.bytes.data(), CsidlAppData, FALSE));
   EXPECT_TRUE(buffer.Untouched());
   EXPECT_FALSE(SHGetSpecialFolderPathA(nullptr, nullptr, CSIDL_PROGRAM_FILES, FALSE));
 }

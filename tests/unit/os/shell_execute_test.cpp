@@ -18,7 +18,7 @@ using os_test::ScopedEnv;
 using os_test::TempDir;
 namespace fs = std::filesystem;
 
-constexpr char kWindowsProgram[] = "MZ\x90\x00\x03\x00\x00\x00 a Windows program";
+constexpr char WindowsProgramBytes[] = "MZ\x90\x00\x03\x00\x00\x00 a Windows program";
 
 // Started programs write their record into the temporary folder; fake `wine`
 // and `xdg-open` (copies of the recording fixture) sit first on PATH.
@@ -149,10 +149,10 @@ TEST_F(ShellExecute, WindowsProgramRunsThroughWine) {
   InstallFake("wine");
   InstallFake("xdg-open");
   // The "MZ" mark decides, whether or not the file is marked executable.
-  for (auto permissions : {fs::perms::owner_read | fs::perms::owner_write, os_test::kExecutable}) {
+  for (auto permissions : {fs::perms::owner_read | fs::perms::owner_write, os_test::ExecutablePermissions}) {
     fs::remove(RecordPath());
     const fs::path program = work() / "Client.exe";
-    os_test::WriteFile(program, std::string(kWindowsProgram, sizeof kWindowsProgram - 1),
+    os_test::WriteFile(program, std::string(WindowsProgramBytes, sizeof WindowsProgramBytes - 1),
                        permissions);
     ASSERT_GT(Run(program.c_str(), work().c_str()), 32);
     const auto record = Record();
@@ -185,12 +185,12 @@ TEST_F(ShellExecute, DocumentsAndFoldersOpenWithTheDesktopDefault) {
 // with the file's name and saying what went wrong; the call then returns its
 // failure code, and the thread's last error says why.
 TEST_F(ShellExecute, FailuresAreToldInABoxAndStartNothing) {
-  os_test::WriteFile(work() / "Client.exe", kWindowsProgram);
+  os_test::WriteFile(work() / "Client.exe", WindowsProgramBytes);
   os_test::WriteFile(work() / "notes.txt", "notes");
   os_test::WriteFile(work() / "no-interpreter", "#!/nonexistent/interpreter\n",
-                     os_test::kExecutable);
-  os_test::WriteFile(work() / "not-a-program", "plain bytes, no program\n", os_test::kExecutable);
-  os_test::WriteFile(dir.Path() / "broken-bin/wine", "#!/nonexistent/wine\n", os_test::kExecutable);
+                     os_test::ExecutablePermissions);
+  os_test::WriteFile(work() / "not-a-program", "plain bytes, no program\n", os_test::ExecutablePermissions);
+  os_test::WriteFile(dir.Path() / "broken-bin/wine", "#!/nonexistent/wine\n", os_test::ExecutablePermissions);
   const std::string client = os_test::RecordStartFixture();
   const std::string emptyPath = (dir.Path() / "empty-bin").string();
   const std::string brokenPath = (dir.Path() / "broken-bin").string();
@@ -284,7 +284,7 @@ TEST_F(ShellExecute, StartedProgramIsDetachedAndInheritsNoDescriptors) {
                      "echo $$ >\"$VARNELO_CLIENT_RECORD.partial\"\n"
                      "mv \"$VARNELO_CLIENT_RECORD.partial\" \"$VARNELO_CLIENT_RECORD\"\n"
                      "exec sleep 60\n",
-                     os_test::kExecutable);
+                     os_test::ExecutablePermissions);
   ASSERT_GT(Run((work() / "stay").c_str(), work().c_str()), 32);
   close(leaky);
   const auto record = Record();

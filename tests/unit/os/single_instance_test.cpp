@@ -341,9 +341,9 @@ protected:
         fs::remove_all(entry.path());
   }
 
-  static constexpr uid_t kNobody = 65534;
-  static constexpr uid_t kSomeoneElse = 65533;
-  const uid_t user = geteuid() == 0 ? kNobody : geteuid();
+  static constexpr uid_t Nobody = 65534;
+  static constexpr uid_t SomeoneElse = 65533;
+  const uid_t user = geteuid() == 0 ? Nobody : geteuid();
 };
 
 TEST_F(SingleInstanceAsUser, ASecondCopyIsRefusedWhereverTheLockHadToGo) {
@@ -351,7 +351,7 @@ TEST_F(SingleInstanceAsUser, ASecondCopyIsRefusedWhereverTheLockHadToGo) {
     unsetenv("XDG_RUNTIME_DIR");
     fs::create_directory(TemporaryFolder());
     fs::permissions(TemporaryFolder(), permissions, fs::perm_options::replace);
-    Give(TemporaryFolder(), kSomeoneElse);
+    Give(TemporaryFolder(), SomeoneElse);
   };
   const fs::path inTemporaryFolder = TemporaryFolder() / "hzd.lock";
   const fs::path inCacheFolder = cacheHome.Path() / "varnelo" / CacheLockFileName();

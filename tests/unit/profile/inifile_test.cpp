@@ -1,4 +1,4 @@
-#include "temp_dir.h"
+#include "file_bytes.h"
 #include "vcl/inifiles.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
+#include "file_bytes.h"
 #include "profile_file.h"
-#include "temp_dir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "temp_dir.h"
+#include "file_bytes.h"
 #include "text_codec.h"
 
 #include <gtest/gtest.h>

@@ -10,7 +10,7 @@ using namespace backend_testing;
 namespace {
 
 bool IsFileDialog(HWND window) {
-  return GetDlgItem(window, kFileNameBox) != nullptr;
+  return GetDlgItem(window, FileNameBox) != nullptr;
 }
 
 class FileOpenDialog : public ::testing::Test {
@@ -28,7 +28,7 @@ TEST_F(FileOpenDialog, OpensWithTheNameAndTakesATypedPathWithoutCheckingIt) {
   bool chosen = false;
   {
     WindowWatcher watcher(IsFileDialog, [&](HWND window) {
-      HWND name = GetDlgItem(window, kFileNameBox);
+      HWND name = GetDlgItem(window, FileNameBox);
       shownName = TextOf(name);
       // No such folder: a dialog with its default options would refuse it.
       SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"C:\\nowhere\\客户端.exe"));

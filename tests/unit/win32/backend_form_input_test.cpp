@@ -1,7 +1,7 @@
 // Native input reaching the model: mouse messages at the form's window, keys
 // at its controls, text typed into the edit box, and an error in a handler.
-#include "backend_test_form.h"
 #include "backend_window_support.h"
+#include "test_form.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +17,9 @@ LPARAM At(int x, int y) {
 class FormInput : public ::testing::Test {
 protected:
   void SetUp() override {
-    form = new TInputForm(vcl::Application);
+    form = new TTestForm(vcl::Application);
     form->Show();
+    form->Events.clear(); // what creating it recorded
   }
   void TearDown() override { delete form; }
 
@@ -31,7 +32,7 @@ protected:
     HandlePostedMessages();
   }
 
-  TInputForm* form = nullptr;
+  TTestForm* form = nullptr;
 };
 
 TEST_F(FormInput, AMousePressReachesThePictureTheModelNamesAtTheClientPoint) {

@@ -149,7 +149,7 @@ TEST_F(LocationDialog, ShowsItsControlsAtTheirPlacesInTahomaWithTheFocusInTheEdi
 TEST_F(LocationDialog, EscapeDoesNothingAndEnterInTheEditBoxDoesNotPressTheButton) {
   bool openAfterKeys = false;
   // Had the button been pressed, the file-open dialog would be up: close it.
-  WindowWatcher fileDialog([](HWND window) { return GetDlgItem(window, kFileNameBox) != nullptr; },
+  WindowWatcher fileDialog([](HWND window) { return GetDlgItem(window, FileNameBox) != nullptr; },
                            [](HWND window) { PostMessageW(window, WM_COMMAND, IDCANCEL, 0); },
                            2000);
   RunModal([&] {

@@ -21,7 +21,7 @@ using namespace activation_testing;
 namespace {
 
 bool IsFileDialog(HWND window) {
-  return GetDlgItem(window, kFileNameBox) != nullptr;
+  return GetDlgItem(window, FileNameBox) != nullptr;
 }
 
 // What a user does to a dialog: a click on it (which brings the program to

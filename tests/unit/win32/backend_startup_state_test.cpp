@@ -13,7 +13,7 @@ using namespace backend_testing;
 
 namespace {
 
-constexpr char kStateFile[] = "VARNELO_TEST_WINDOW_STATE_FILE";
+constexpr char StateFile[] = "VARNELO_TEST_WINDOW_STATE_FILE";
 
 std::string StateOf(HWND window) {
   return IsZoomed(window)          ? "maximized"
@@ -25,7 +25,7 @@ std::string StateOf(HWND window) {
 // Runs in the started copy only: shows the main window as the program does
 // and writes down its state.
 TEST(StartupState, DISABLED_WriteDownTheMainWindowsState) {
-  const char* stateFile = std::getenv(kStateFile);
+  const char* stateFile = std::getenv(StateFile);
   ASSERT_NE(stateFile, nullptr);
   OnNextTurn([stateFile] {
     std::ofstream(stateFile) << StateOf(Form1->Handle());
@@ -43,7 +43,7 @@ std::string StartedState(std::optional<WORD> showCommand) {
   wchar_t stateFile[MAX_PATH];
   GetTempFileNameW(folder, L"vst", 0, stateFile);
   std::string narrowStateFile(stateFile, stateFile + wcslen(stateFile)); // temp paths are ASCII
-  SetEnvironmentVariableA(kStateFile, narrowStateFile.c_str());
+  SetEnvironmentVariableA(StateFile, narrowStateFile.c_str());
 
   wchar_t program[MAX_PATH];
   GetModuleFileNameW(nullptr, program, MAX_PATH);

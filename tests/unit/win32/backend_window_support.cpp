@@ -147,17 +147,17 @@ bool RunLoopUntil(const std::function<bool()>& done, int milliseconds) {
 }
 
 void HandlePostedMessages() {
-  constexpr UINT kAllHandled = WM_APP + 0x3B;
+  constexpr UINT AllHandled = WM_APP + 0x3B;
   bool seen = false;
   vcl::TMessageEvent previous = vcl::Application->OnMessage;
   vcl::Application->OnMessage = [&](MSG& msg, bool& handled) {
-    if (msg.hwnd == nullptr && msg.message == kAllHandled) {
+    if (msg.hwnd == nullptr && msg.message == AllHandled) {
       seen = true;
     } else if (previous) {
       previous(msg, handled);
     }
   };
-  PostThreadMessageW(GetCurrentThreadId(), kAllHandled, 0, 0);
+  PostThreadMessageW(GetCurrentThreadId(), AllHandled, 0, 0);
   RunLoopUntil([&] { return seen; });
   vcl::Application->OnMessage = previous;
 }

@@ -40,7 +40,7 @@ private:
 };
 
 // The file name box of the system's file-open dialog (Wine's item dialog).
-constexpr int kFileNameBox = 1152;
+constexpr int FileNameBox = 1152;
 
 // Presses the OK button of a message box or task dialog from another thread.
 void PressOk(HWND box);

@@ -8,7 +8,7 @@
 
 namespace {
 
-using services_test::TempFolder;
+using services_test::TempDir;
 using vcl::AnsiString;
 using vcl::String;
 namespace fs = std::filesystem;
@@ -55,7 +55,7 @@ TEST(Utf8, RoundTripsEveryCharacterAndReplacesIllFormedInput) {
 }
 
 TEST(FileExists, OnlyForExistingFilesThatAreNotFolders) {
-  TempFolder folder;
+  TempDir folder;
   const fs::path client = folder.Path() / L"交易软件.exe";
   services_test::WriteBytes(client, "MZ");
   const String name = client.wstring();

@@ -6,7 +6,7 @@
 
 namespace {
 
-using services_test::TempFolder;
+using services_test::TempDir;
 using vcl::String;
 using vcl::TIniFile;
 namespace fs = std::filesystem;
@@ -20,7 +20,7 @@ void WritePath(const String& file, const String& value) {
 }
 
 TEST(ProfileApi, ReadsBackWhatItWroteAndLeavesNoFileWhenOnlyReading) {
-  TempFolder folder;
+  TempDir folder;
   const fs::path file = folder.Path() / L"option.ini";
 
   EXPECT_EQ(ReadPath(file), L"<default>");
@@ -37,7 +37,7 @@ TEST(ProfileApi, ReadsBackWhatItWroteAndLeavesNoFileWhenOnlyReading) {
 }
 
 TEST(ProfileApi, ReadsAtMost2047Characters) {
-  TempFolder folder;
+  TempDir folder;
   const fs::path file = folder.Path() / L"option.ini";
   for (std::size_t length : {2047u, 2048u, 5000u}) {
     WritePath(file, String(length, L'x'));
@@ -48,7 +48,7 @@ TEST(ProfileApi, ReadsAtMost2047Characters) {
 }
 
 TEST(ProfileApi, FailedWriteNamesTheFileAsGiven) {
-  TempFolder folder;
+  TempDir folder;
   const String file = (folder.Path() / L"missing folder" / L"option.ini").wstring();
   try {
     WritePath(file, L"C:\\x.exe");

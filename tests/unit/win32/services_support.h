@@ -9,40 +9,16 @@
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <system_error>
 #include <vector>
+
+#include "temp_dir.h"
 
 namespace services_test {
 
 namespace fs = std::filesystem;
 
 // A new folder in the system's temporary folder, removed with its contents.
-class TempFolder {
-public:
-  TempFolder() {
-    static int counter = 0;
-    const fs::path base = fs::temp_directory_path();
-    for (;;) {
-      path_ = base / ("varnelo-test-" + std::to_string(GetCurrentProcessId()) + "-" +
-                      std::to_string(++counter));
-      if (fs::create_directory(path_))
-        break;
-    }
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    for (const auto& entry : fs::recursive_directory_iterator(path_, ignored))
-      SetFileAttributesW(entry.path().c_str(), FILE_ATTRIBUTE_NORMAL); // read-only leftovers
-    fs::remove_all(path_, ignored);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  const fs::path& Path() const { return path_; }
-
-private:
-  fs::path path_;
-};
+using testing_env::TempDir;
 
 // A file of the source tree. Wine shows the Linux root as drive Z:.
 inline std::wstring SourceFile(const std::string& relative) {

@@ -112,6 +112,8 @@ public:
   int StartupShowCommand = 10; // SW_SHOWDEFAULT
   std::deque<std::function<void()>> Steps;
   std::deque<std::optional<String>> FileDialogAnswers;
+  // The native button that took the last left press, to click on its release.
+  TWinControl* PressedButton = nullptr;
 
   void RecordMessageBox(MessageBoxRecord record) { messageBoxes_.push_back(std::move(record)); }
   void RecordFileDialog(FileDialogRecord record) { fileDialogs_.push_back(std::move(record)); }
@@ -138,5 +140,9 @@ private:
   int captureReleases_ = 0;
   bool stalled_ = false;
 };
+
+// For tests: destroys every form and makes the application and the world
+// anew, so that the next test starts as a new process would.
+void StartAfresh();
 
 } // namespace vcl::headless

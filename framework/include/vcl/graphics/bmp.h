@@ -13,7 +13,8 @@ namespace vcl {
 // BI_RGB or BI_BITFIELDS, bottom-up or top-down. 32-bit pixels carry straight
 // alpha; a 32-bit picture whose alpha bytes are all zero has no alpha and is
 // opaque, as on Windows. Throws EInvalidGraphic for anything malformed or
-// unsupported (RLE and embedded JPEG/PNG, sides above 32768 pixels).
-Pixmap DecodeBmp(std::span<const std::uint8_t> fileBytes);
+// unsupported (RLE and embedded JPEG/PNG, sides above MaxPictureSide). When
+// asked, also tells the bits per pixel the file stores.
+Pixmap DecodeBmp(std::span<const std::uint8_t> fileBytes, int* bitsPerPixel = nullptr);
 
 } // namespace vcl

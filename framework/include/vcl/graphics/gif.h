@@ -32,6 +32,11 @@ struct GifData {
 // frames, a frame without a colour table, or a screen above 32768 pixels.
 GifData DecodeGif(std::span<const std::uint8_t> bytes);
 
+// The logical screen of decoded frames, as every decoder settles it: a screen
+// of zero size takes the extent of its frames. Throws EInvalidGraphic for a
+// screen that is then still empty, or above MaxPictureSide.
+void SettleLogicalScreen(GifData& gif);
+
 // One whole logical-screen picture (premultiplied) per frame: each frame is
 // drawn over what the previous ones left, after the previous frame's disposal
 // was applied (0 and 1 leave it in place, 2 clears its rectangle to

@@ -8,6 +8,9 @@
 
 namespace vcl {
 
+// The largest width or height of a picture the program reads, in pixels.
+constexpr int MaxPictureSide = 32768;
+
 // A picture of 32-bit pixels 0xAARRGGBB with PREMULTIPLIED alpha, rows top to
 // bottom. In memory on a little-endian machine each pixel reads B, G, R, A:
 // the layout of cairo's ARGB32 and of a 32-bit top-down Windows DIB, so a

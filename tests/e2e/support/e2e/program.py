@@ -4,6 +4,7 @@ Every run gets a temporary folder with HOME, the XDG folders and a Wine prefix
 path inside it, so settings, caches, the instance lock and the client's default
 folder never touch the real user's."""
 
+import json
 import os
 import shutil
 import signal
@@ -16,7 +17,8 @@ from . import wait
 
 class Home:
     """A temporary user: HOME, XDG_CONFIG_HOME, XDG_CACHE_HOME, XDG_DATA_HOME,
-    XDG_RUNTIME_DIR (private, as a session's is) and WINEPREFIX."""
+    XDG_RUNTIME_DIR (private, as a session's is) and WINEPREFIX; outside HOME,
+    the file where the Linux program reports the boxes it shows."""
 
     def __init__(self, root):
         self.root = Path(root)
@@ -26,6 +28,7 @@ class Home:
         self.data = self.home / ".local/share"
         self.runtime = self.root / "run"
         self.wine_prefix = self.home / ".wine"
+        self.box_log = self.root / "boxes.jsonl"
         for folder in (self.config, self.cache, self.data):
             folder.mkdir(parents=True, exist_ok=True)
         self.runtime.mkdir(mode=0o700, parents=True, exist_ok=True)
@@ -33,6 +36,13 @@ class Home:
     @property
     def settings_file(self):
         return self.config / "varnelo" / "option.ini"
+
+    def shown_boxes(self):
+        """Every box the Linux program showed, in order: dicts with its pid,
+        caption and text (framework/gtk/box_report.h)."""
+        if not self.box_log.exists():
+            return []
+        return [json.loads(line) for line in self.box_log.read_text(encoding="utf-8").splitlines()]
 
     @property
     def program_files(self):
@@ -52,6 +62,7 @@ class Home:
             "WINEPREFIX": str(self.wine_prefix),
             "GDK_BACKEND": "x11",
             "NO_AT_BRIDGE": "1",  # no accessibility bus to wait for
+            "VARNELO_TEST_BOX_LOG": str(self.box_log),
         })
         for name, value in extra.items():
             if value is None:
@@ -136,15 +147,28 @@ def process_alive(pid):
 
 def read_only_home(home):
     """The start of a command line that runs a program with `home`'s HOME
-    read-only apart from its config folder (~/.config). As root, for whom
-    permissions are no obstacle, that takes a mount namespace of the
-    program's own with read-only bind mounts; otherwise the folder's
-    permissions do it. None when neither is possible here."""
+    read-only, every folder in it too (the cache and data folders among them),
+    apart from its config folder (~/.config), where the settings folder is yet
+    to be made. As root, for whom permissions are no obstacle, that takes a
+    mount namespace of the program's own with read-only bind mounts; otherwise
+    the folders' permissions do it. None when neither is possible here."""
     if os.geteuid() != 0:
-        home.home.chmod(0o555)
+        for folder, subfolders, _ in os.walk(home.home):
+            subfolders[:] = [name for name in subfolders
+                             if Path(folder, name) != home.config]
+            os.chmod(folder, 0o555)
         return []
     if subprocess.run(["unshare", "--mount", "true"], capture_output=True).returncode != 0:
         return None
     script = ('mount --bind "$1" "$1" && mount --rbind "$2" "$2" && '
               'mount -o remount,bind,ro "$2" && shift 2 && exec "$@"')
     return ["unshare", "--mount", "sh", "-c", script, "sh", home.config, home.home]
+
+
+def writable_folders(prefix, folders):
+    """Those of `folders` that a program started with the command line
+    `prefix` may write in."""
+    script = 'for folder; do if [ -w "$folder" ]; then echo "$folder"; fi; done'
+    done = subprocess.run(prefix + ["sh", "-c", script, "sh"] + [str(f) for f in folders],
+                          capture_output=True, text=True, timeout=20, check=True)
+    return [Path(line) for line in done.stdout.splitlines()]

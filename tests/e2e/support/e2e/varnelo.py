@@ -44,6 +44,29 @@ def in_window(page_point):
 
 
 class VarneloTestCase(DesktopTestCase):
+    def setUp(self):
+        super().setUp()
+        self._boxes_taken = {}  # pid: how many of its boxes the test has looked at
+
+    def next_box(self, program, timeout=10):
+        """The next box `program` showed that this test has not looked at yet,
+        as (caption, text); waits for it to be shown."""
+        taken = self._boxes_taken.get(program.pid, 0)
+
+        def shown():
+            boxes = [box for box in self.user.shown_boxes() if box["pid"] == program.pid]
+            return boxes[taken] if len(boxes) > taken else None
+
+        box = wait.until(shown, timeout, f"process {program.pid} to show a box")
+        self._boxes_taken[program.pid] = taken + 1
+        return box["caption"], box["text"]
+
+    def expect_no_box(self, program):
+        """`program` showed no box beyond those the test has looked at."""
+        boxes = [box for box in self.user.shown_boxes() if box["pid"] == program.pid]
+        self.assertEqual(boxes[self._boxes_taken.get(program.pid, 0):], [],
+                         f"boxes of process {program.pid}")
+
     def start_varnelo(self, env=None, argv=None):
         """Starts a copy; returns it with its main window, once that is mapped."""
         program = self.start(argv, env)
@@ -71,6 +94,37 @@ class VarneloTestCase(DesktopTestCase):
             return all(shot.pixel(area.x + x, area.y + y) == PAGE_FILL for x, y in corners)
 
         return self.wait_for_screen(shown, "the page under the title bar", "page-shown", timeout)
+
+    def start_copies_at_once(self, count, timeout):
+        """Starts `count` copies together; once each shows its main window or
+        a box, returns the copies, the main windows and the boxes (the last
+        two as {pid: [window, ...]})."""
+        copies = [self.start(label=f"copy-{n:02d}") for n in range(count)]
+
+        def settled():
+            windows = x11.windows_by_process(MAIN_WINDOW_TITLE)
+            boxes = x11.windows_by_process(APPLICATION_TITLE)
+            shown = sum(map(len, windows.values())) + sum(map(len, boxes.values()))
+            return (windows, boxes) if shown >= count else None
+
+        windows, boxes = wait.until(settled, timeout, "every copy to show a window or a box")
+        self.screenshot(f"{count}-copies")
+        return copies, windows, boxes
+
+    def expect_animation_turning(self, loading, window):
+        """In the screenshot `loading` of the loading window, the animation is
+        drawn centred in its place, and it turns: a later screenshot differs,
+        and only inside the animation."""
+        area = x11.geometry(window)
+        animation = ANIMATION.moved(area.x, area.y)
+        drawn = loading.bounds_of_not(WHITE, animation)
+        self.assertIsNotNone(drawn, "no animation drawn")
+        self.assertLessEqual(abs(centre(drawn)[0] - centre(animation)[0]), 1, "off centre")
+        self.assertLessEqual(abs(centre(drawn)[1] - centre(animation)[1]), 1, "off centre")
+        turned = self.wait_for_screen(lambda shot: shot.difference(loading, area),
+                                      "the animation to move", "loading-later", timeout=5)
+        changed = turned.difference(loading, area)
+        self.assertTrue(animation.contains(changed), f"{changed} lies outside {animation}")
 
     def click_at(self, window, point, button="left", repeat=1, delay=60):
         x11.click(*self.on_screen(window, point), button=button, repeat=repeat, delay=delay)

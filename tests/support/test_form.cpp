@@ -25,13 +25,13 @@ const FormLayout& TTestForm::Layout() {
                .OnMouseDown = "FrontDown"},
               {.Name = "Hidden", .Left = 60, .Top = 110, .Width = 20, .Height = 20},
               {.Name = "Panel",
-               .Kind = ControlKind::Panel,
+               .Kind = KindOf<TPanel>,
                .Left = 50,
                .Top = 100,
                .Width = 100,
                .Height = 100},
               {.Name = "Edit",
-               .Kind = ControlKind::Edit,
+               .Kind = KindOf<TEdit>,
                .Left = 10,
                .Top = 250,
                .Width = 100,
@@ -39,7 +39,7 @@ const FormLayout& TTestForm::Layout() {
                .Text = L"start",
                .TabOrder = 0},
               {.Name = "Button",
-               .Kind = ControlKind::BitBtn,
+               .Kind = KindOf<TBitBtn>,
                .Left = 120,
                .Top = 250,
                .Width = 80,
@@ -67,4 +67,23 @@ TTestForm::TTestForm(TComponent* owner, const FormLayout& layout) : TForm(owner)
                          .On("FormDown", this, &TTestForm::FormDown)
                          .On("FormCreate", this, &TTestForm::FormCreate)
                          .On("FormClose", this, &TTestForm::FormClose));
+}
+
+void TTestForm::FormDown(TObject*, TMouseButton button, TShiftState shift, int x, int y) {
+  Press("Form", button, shift, x, y);
+  if (ThrowOnFormPress) {
+    throw Exception(L"The press went wrong");
+  }
+}
+
+void TTestForm::Press(const char* what, TMouseButton button, TShiftState shift, int x, int y) {
+  const char* name = button == TMouseButton::mbLeft    ? "left"
+                     : button == TMouseButton::mbRight ? "right"
+                                                       : "middle";
+  std::string event =
+      std::string(what) + " " + name + " " + std::to_string(x) + "," + std::to_string(y);
+  if (shift.contains(TShiftStateItem::ssDouble)) {
+    event += " double";
+  }
+  Record(event);
 }

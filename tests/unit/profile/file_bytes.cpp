@@ -1,4 +1,4 @@
-#include "temp_dir.h"
+#include "file_bytes.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -34,34 +34,6 @@ std::string Printable(const Bytes& bytes) {
     }
   }
   return text;
-}
-
-TempDir::TempDir() {
-  std::string pattern = (fs::temp_directory_path() / "varnelo-profile-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr)
-    throw std::system_error(errno, std::generic_category(), "mkdtemp");
-  path_ = pattern;
-}
-
-TempDir::~TempDir() {
-  // Tests take write permission away; give it back so that removal works
-  // for users other than root too.
-  std::error_code ignored;
-  fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
-  for (auto it = fs::recursive_directory_iterator(path_, ignored);
-       it != fs::recursive_directory_iterator(); it.increment(ignored)) {
-    if (!it->is_symlink())
-      fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
-  }
-  fs::remove_all(path_, ignored);
-}
-
-std::vector<std::string> TempDir::List() const {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::recursive_directory_iterator(path_))
-    names.push_back(entry.path().lexically_relative(path_).string()); // links as themselves
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 Bytes ReadAll(const fs::path& file) {

@@ -1,11 +1,9 @@
-// A small form for exercising the framework: pictures that overlap, a panel
-// with an edit box and a button, and handlers that write down what happened.
+// A small form for exercising the framework on any face: pictures that
+// overlap, a panel, an edit box and a button, and handlers that write down
+// what reached them ("Front left 10,5", "Front click", "create", ...).
 #pragma once
 
-#include "vcl/headless.h"
 #include "vcl/vcl.h"
-
-#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
@@ -24,34 +22,26 @@ public:
   explicit TTestForm(vcl::TComponent* owner, const vcl::FormLayout& layout = Layout());
   static const vcl::FormLayout& Layout();
 
+  bool ThrowOnFormPress = false; // the form's press handler raises an Exception
+
   void Record(const std::string& what) { Events.push_back(what); }
-  void BackDown(vcl::TObject*, vcl::TMouseButton, vcl::TShiftState, int x, int y) {
-    Record("Back down " + std::to_string(x) + "," + std::to_string(y));
+  void BackDown(vcl::TObject*, vcl::TMouseButton b, vcl::TShiftState s, int x, int y) {
+    Press("Back", b, s, x, y);
   }
-  void FrontDown(vcl::TObject*, vcl::TMouseButton, vcl::TShiftState, int x, int y) {
-    Record("Front down " + std::to_string(x) + "," + std::to_string(y));
+  void FrontDown(vcl::TObject*, vcl::TMouseButton b, vcl::TShiftState s, int x, int y) {
+    Press("Front", b, s, x, y);
   }
   void FrontClick(vcl::TObject*) { Record("Front click"); }
   void ButtonClick(vcl::TObject*) { Record("Button click"); }
-  void FormDown(vcl::TObject*, vcl::TMouseButton, vcl::TShiftState, int x, int y) {
-    Record("Form down " + std::to_string(x) + "," + std::to_string(y));
-  }
+  void FormDown(vcl::TObject*, vcl::TMouseButton b, vcl::TShiftState s, int x, int y);
   void FormCreate(vcl::TObject*) { Record("create"); }
   void FormClose(vcl::TObject*, vcl::TCloseAction& action) {
     Record("close");
     action = CloseAction;
   }
   vcl::TCloseAction CloseAction = vcl::TCloseAction::caHide;
-};
 
-// A fixture with the test form shown and its record empty.
-class ShownTestForm : public ::testing::Test {
-protected:
-  void SetUp() override {
-    vcl::Application->CreateForm(form);
-    form->Show();
-    form->Events.clear();
-  }
-  TTestForm* form = nullptr;
-  vcl::headless::World& world = vcl::headless::World::Get();
+private:
+  // "<what> <button> <x>,<y>", and " double" for a double-click.
+  void Press(const char* what, vcl::TMouseButton button, vcl::TShiftState shift, int x, int y);
 };

@@ -1,5 +1,5 @@
-// A fresh folder for one test, removed with everything in it afterwards, and
-// small helpers for exact file bytes.
+// Small helpers for exact file bytes, and the temporary folder they are
+// written in.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "temp_dir.h"
 
 namespace profile_test {
 
@@ -28,20 +30,8 @@ Bytes Utf16File(std::u16string_view text);
 // as \xNN.
 std::string Printable(const Bytes& bytes);
 
-class TempDir {
-public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  const std::filesystem::path& Path() const { return path_; }
-  // Names of everything in the folder tree, relative to it, sorted.
-  std::vector<std::string> List() const;
-
-private:
-  std::filesystem::path path_;
-};
+// A fresh folder for one test (the one every test program uses).
+using testing_env::TempDir;
 
 Bytes ReadAll(const std::filesystem::path& file);
 void WriteAll(const std::filesystem::path& file, const Bytes& bytes);

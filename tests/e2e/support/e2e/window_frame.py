@@ -1,0 +1,93 @@
+"""The main window's own behaviour, the same on every face: dragging it by the
+title bar, minimizing (needs a window manager), closing, which ends the program
+with 0. A face's test_window_frame module mixes `WindowFrameTests` into its
+test case class and adds its own cases."""
+
+import unittest
+
+from . import wait, x11
+from .varnelo import CLOSE_BUTTON, MAIN_WINDOW_TITLE, MINIMIZE_BUTTON, STRIP_POINT, centre
+
+
+def settled_geometry(window):
+    """The window's place once it has stopped moving."""
+    def settled():
+        area = x11.geometry(window)
+        return area if wait.holds_for(lambda: x11.geometry(window) == area, 0.2) else None
+
+    return wait.until(settled, 10, "the window to come to rest")
+
+
+class WindowFrameTests:
+    """Cases for a VarneloTestCase whose start_varnelo() starts the face's program."""
+
+    def drag(self, window, point, dx, dy, steps=4):
+        """Presses the left button at `point` of the window, moves the mouse
+        until the window starts to follow, then by (dx, dy) in steps, each once
+        the window has followed the one before; then releases. Returns where
+        the window was once it started following."""
+        start = x11.geometry(window)
+        x, y = self.on_screen(window, point)
+        x11.press(x, y)
+        try:
+            # The move begins once the program has taken the press (under a
+            # window manager, the manager then moves the window from wherever
+            # the mouse is by then): nudge the mouse until the window follows.
+            nudge = 0
+
+            def following():
+                nonlocal nudge
+                nudge += 1
+                x11.move_mouse(x + nudge, y)
+                return x11.geometry(window) != start
+
+            wait.until(following, 10, "the window to start following the mouse")
+            base = settled_geometry(window)
+            x += nudge
+            for step in range(1, steps + 1):
+                ox, oy = dx * step // steps, dy * step // steps
+
+                def followed():
+                    if x11.geometry(window) == base.moved(ox, oy):
+                        return True
+                    # A window manager takes the drag over from some motion on,
+                    # as the next one: the mouse moves on, as a hand's would.
+                    x11.move_mouse(x + ox + 1, y + oy)
+                    x11.move_mouse(x + ox, y + oy)
+                    return False
+
+                x11.move_mouse(x + ox, y + oy)
+                wait.until(followed, 10, f"the window to follow the mouse by {ox},{oy}")
+        finally:
+            x11.release()
+        return base
+
+    def check_drag_from(self, point, loading=False):
+        portal = self.start_portal()
+        if loading:
+            portal.hold_page()
+        _, window = self.start_varnelo()
+        base = self.drag(window, point, 120, 80)
+        self.assertTrue(wait.holds_for(lambda: x11.geometry(window) == base.moved(120, 80), 0.3),
+                        "the window moved on after the button was released")
+        self.screenshot("dragged")
+
+    def test_dragging_the_title_bar_moves_the_window(self):
+        self.check_drag_from(STRIP_POINT)
+
+    @unittest.skipUnless(x11.has_window_manager(), "minimizing needs a window manager")
+    def test_the_minimize_button_minimizes_the_window(self):
+        self.start_portal()
+        program, window = self.start_varnelo()
+        self.click_at(window, centre(MINIMIZE_BUTTON))
+        wait.until(lambda: x11.wm_state(window) == "Iconic", 10, "the window to be minimized")
+        self.assertIn("_NET_WM_STATE_HIDDEN", x11.net_wm_state(window))
+        self.assertEqual(x11.windows(MAIN_WINDOW_TITLE, program.pid), [])  # not mapped
+        self.assertTrue(program.running())
+        self.screenshot("minimized")
+
+    def test_the_close_button_ends_the_program_with_0(self):
+        self.start_portal()
+        program, window = self.start_varnelo()
+        self.click_at(window, centre(CLOSE_BUTTON))
+        self.assertEqual(program.wait_exit(), 0)
