@@ -45,76 +45,76 @@ void ScaleControl(TControl& control, int numerator, int denominator) {
 
 // ---- What each kind of component takes from its layout entry ----------------
 
-void TComponent::ApplyLayout(const ControlLayout& spec, const FormBindings&) {
-  Name = Widen(spec.Name);
-  Tag = spec.Tag;
+void TComponent::ApplyLayout(const ControlLayout& entry, const FormBindings&) {
+  Name = Widen(entry.Name);
+  Tag = entry.Tag;
 }
 
-void TControl::ApplyLayout(const ControlLayout& spec, const FormBindings& bindings) {
-  TComponent::ApplyLayout(spec, bindings);
+void TControl::ApplyLayout(const ControlLayout& entry, const FormBindings& bindings) {
+  TComponent::ApplyLayout(entry, bindings);
   // Controls sit on the form that owns them, or on a windowed control of it.
   auto* parent = dynamic_cast<TWinControl*>(
-      spec.Parent != nullptr ? Owner()->FindComponent(Widen(spec.Parent)) : Owner());
+      entry.Parent != nullptr ? Owner()->FindComponent(Widen(entry.Parent)) : Owner());
   if (parent == nullptr) {
     throw Exception(L"The form's layout places a control in a missing parent: " +
-                    Widen(spec.Parent));
+                    Widen(entry.Parent));
   }
   SetParent(parent);
-  SetBounds(spec.Left, spec.Top, spec.Width, spec.Height);
-  Cursor = spec.Cursor;
-  Hint = TextOf(spec.Hint);
-  ShowHint = spec.ShowHint;
-  ParentShowHint = spec.ParentShowHint;
-  OnClick = bindings.HandlerFor<TNotifyEvent>(spec.OnClick);
-  OnMouseDown = bindings.HandlerFor<TMouseEvent>(spec.OnMouseDown);
+  SetBounds(entry.Left, entry.Top, entry.Width, entry.Height);
+  Cursor = entry.Cursor;
+  Hint = TextOf(entry.Hint);
+  ShowHint = entry.ShowHint;
+  ParentShowHint = entry.ParentShowHint;
+  OnClick = bindings.HandlerFor<TNotifyEvent>(entry.OnClick);
+  OnMouseDown = bindings.HandlerFor<TMouseEvent>(entry.OnMouseDown);
 }
 
-void TImage::ApplyLayout(const ControlLayout& spec, const FormBindings& bindings) {
-  TControl::ApplyLayout(spec, bindings);
-  Stretch = spec.Stretch;
-  AutoSize = spec.AutoSize;
-  if (spec.Picture.ResourceName != nullptr) {
-    Picture()->Assign(LoadPicture(spec.Picture).get());
+void TImage::ApplyLayout(const ControlLayout& entry, const FormBindings& bindings) {
+  TControl::ApplyLayout(entry, bindings);
+  Stretch = entry.Stretch;
+  AutoSize = entry.AutoSize;
+  if (entry.Picture.ResourceName != nullptr) {
+    Picture()->Assign(LoadPicture(entry.Picture).get());
   }
 }
 
-void TWinControl::ApplyLayout(const ControlLayout& spec, const FormBindings& bindings) {
-  TControl::ApplyLayout(spec, bindings);
-  TabOrder = spec.TabOrder;
-  Ctl3D = spec.Ctl3D;
-  ParentCtl3D = spec.ParentCtl3D;
-  ParentBackground = spec.ParentBackground;
-  DoubleBuffered = spec.DoubleBuffered;
-  ParentDoubleBuffered = spec.ParentDoubleBuffered;
+void TWinControl::ApplyLayout(const ControlLayout& entry, const FormBindings& bindings) {
+  TControl::ApplyLayout(entry, bindings);
+  TabOrder = entry.TabOrder;
+  Ctl3D = entry.Ctl3D;
+  ParentCtl3D = entry.ParentCtl3D;
+  ParentBackground = entry.ParentBackground;
+  DoubleBuffered = entry.DoubleBuffered;
+  ParentDoubleBuffered = entry.ParentDoubleBuffered;
 }
 
-void TPanel::ApplyLayout(const ControlLayout& spec, const FormBindings& bindings) {
-  TWinControl::ApplyLayout(spec, bindings);
-  Caption = TextOf(spec.Caption);
-  BevelOuter = spec.BevelOuter;
+void TPanel::ApplyLayout(const ControlLayout& entry, const FormBindings& bindings) {
+  TWinControl::ApplyLayout(entry, bindings);
+  Caption = TextOf(entry.Caption);
+  BevelOuter = entry.BevelOuter;
 }
 
-void TLabel::ApplyLayout(const ControlLayout& spec, const FormBindings& bindings) {
-  TWinControl::ApplyLayout(spec, bindings);
-  Caption = TextOf(spec.Caption);
+void TLabel::ApplyLayout(const ControlLayout& entry, const FormBindings& bindings) {
+  TWinControl::ApplyLayout(entry, bindings);
+  Caption = TextOf(entry.Caption);
 }
 
-void TEdit::ApplyLayout(const ControlLayout& spec, const FormBindings& bindings) {
-  TWinControl::ApplyLayout(spec, bindings);
-  Text = TextOf(spec.Text);
+void TEdit::ApplyLayout(const ControlLayout& entry, const FormBindings& bindings) {
+  TWinControl::ApplyLayout(entry, bindings);
+  Text = TextOf(entry.Text);
 }
 
-void TBitBtn::ApplyLayout(const ControlLayout& spec, const FormBindings& bindings) {
-  TWinControl::ApplyLayout(spec, bindings);
-  Caption = TextOf(spec.Caption);
-  if (spec.Picture.ResourceName != nullptr) {
-    Glyph()->Assign(LoadPicture(spec.Picture).get());
+void TBitBtn::ApplyLayout(const ControlLayout& entry, const FormBindings& bindings) {
+  TWinControl::ApplyLayout(entry, bindings);
+  Caption = TextOf(entry.Caption);
+  if (entry.Picture.ResourceName != nullptr) {
+    Glyph()->Assign(LoadPicture(entry.Picture).get());
   }
 }
 
-void TWebBrowser::ApplyLayout(const ControlLayout& spec, const FormBindings& bindings) {
-  TWinControl::ApplyLayout(spec, bindings);
-  OnDocumentComplete = bindings.HandlerFor<TWebBrowserDocumentComplete>(spec.OnDocumentComplete);
+void TWebBrowser::ApplyLayout(const ControlLayout& entry, const FormBindings& bindings) {
+  TWinControl::ApplyLayout(entry, bindings);
+  OnDocumentComplete = bindings.HandlerFor<TWebBrowserDocumentComplete>(entry.OnDocumentComplete);
 }
 
 // ---- Bindings ----------------------------------------------------------------
@@ -156,10 +156,10 @@ void TForm::LoadLayout(const FormLayout& layout, const FormBindings& bindings) {
   OnClose = bindings.HandlerFor<TCloseEvent>(layout.OnClose);
   OnMouseDown = bindings.HandlerFor<TMouseEvent>(layout.OnMouseDown);
 
-  for (const ControlLayout& spec : layout.Controls) {
-    TComponent* component = spec.Kind(this);
-    component->ApplyLayout(spec, bindings);
-    bindings.BindField(spec.Name, component);
+  for (const ControlLayout& entry : layout.Controls) {
+    TComponent* component = entry.Kind(this);
+    component->ApplyLayout(entry, bindings);
+    bindings.BindField(entry.Name, component);
   }
   bindings.CheckAllUsed();
 
