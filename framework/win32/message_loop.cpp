@@ -1,5 +1,6 @@
 #include "message_loop.h"
 
+#include "after_shown.h"
 #include "peer_window.h"
 #include "vcl/forms.h"
 #include "web_browser.h"
@@ -27,6 +28,7 @@ bool HandleFormKey(const MSG& msg) {
 } // namespace
 
 void HandleOneMessage() {
+  AfterShown::RunDue();
   MSG msg;
   BOOL got = GetMessageW(&msg, nullptr, 0, 0);
   if (got == 0 || got == -1) {

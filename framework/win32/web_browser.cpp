@@ -3,6 +3,8 @@
 #include "com_error.h"
 #include "web_browser_peer.h"
 
+#include <utility>
+
 namespace vcl::win32 {
 
 using namespace browser;
@@ -12,8 +14,21 @@ WebBrowserPeer::WebBrowserPeer(TWebBrowser& browser, HWND parent)
       events_(ComPtr<EventSink>::Adopt(
           new EventSink([&browser](IDispatch* document, const String& url) {
             browser.DocumentCompleted(document, url);
-          }))) {
+          }))),
+      creation_(host_.Handle(), [this] { CreateControl(); }) {
+  host_.KeyFilter = [this](MSG& message) { return TranslateKeyMessage(message); };
+  host_.FrameActivation = [this](bool active) { FrameActivated(active); };
+  host_.FocusWanted = [this] { FocusPage(); };
+  // When the panel's window goes first, the control goes with it.
+  host_.Destroying = [this] { Close(); };
+}
+
+void WebBrowserPeer::CreateControl() {
+  if (host_.Handle() == nullptr) {
+    return; // its window went first
+  }
   try {
+    ole_.emplace();
     ThrowIfFailed(CoCreateInstance(CLSID_WebBrowser, nullptr, CLSCTX_INPROC_SERVER, IID_IOleObject,
                                    reinterpret_cast<void**>(object_.Receive())));
     ThrowIfFailed(object_->SetClientSite(site_.Get()));
@@ -28,15 +43,24 @@ WebBrowserPeer::WebBrowserPeer(TWebBrowser& browser, HWND parent)
     if (!control_ || !inPlace_) {
       ThrowIfFailed(E_NOINTERFACE);
     }
+    ThrowIfFailed(control_->put_Silent(silent_ ? VARIANT_TRUE : VARIANT_FALSE));
   } catch (...) {
     Close();
     throw;
   }
-  host_.KeyFilter = [this](MSG& message) { return TranslateKeyMessage(message); };
-  host_.FrameActivation = [this](bool active) { FrameActivated(active); };
-  host_.FocusWanted = [this] { FocusPage(); };
-  // When the panel's window goes first, the control goes with it.
-  host_.Destroying = [this] { Close(); };
+  // What happened to the window while the control was not there yet: the
+  // frame was activated, the window took the focus.
+  HWND frame = GetAncestor(host_.Handle(), GA_ROOT);
+  if (frame != nullptr && frame == GetActiveWindow()) {
+    FrameActivated(true);
+    if (GetFocus() == host_.Handle()) {
+      FocusPage();
+    }
+  }
+  if (pendingUrl_) {
+    String url = *std::exchange(pendingUrl_, std::nullopt);
+    Application->Guard([&] { Navigate(url); });
+  }
 }
 
 WebBrowserPeer::~WebBrowserPeer() {
@@ -61,6 +85,7 @@ void WebBrowserPeer::Close() {
   inPlace_.Reset();
   control_.Reset();
   object_.Reset();
+  ole_.reset();
 }
 
 void WebBrowserPeer::SetBounds(const TRect& rect) {
@@ -119,6 +144,7 @@ void WebBrowserPeer::FocusPage() {
 // The four optional arguments (flags, target frame, post data, headers) are left out.
 void WebBrowserPeer::Navigate(const String& url) {
   if (!control_) {
+    pendingUrl_ = url;
     return;
   }
   Bstr address(url);
@@ -128,6 +154,7 @@ void WebBrowserPeer::Navigate(const String& url) {
 }
 
 void WebBrowserPeer::SetSilent(bool silent) {
+  silent_ = silent;
   site_->SetSilent(silent);
   if (control_) {
     ThrowIfFailed(control_->put_Silent(silent ? VARIANT_TRUE : VARIANT_FALSE));

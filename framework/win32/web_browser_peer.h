@@ -1,6 +1,7 @@
 // The WebBrowser ActiveX control hosted in place in a window of its own.
 #pragma once
 
+#include "after_shown.h"
 #include "backend.h"
 #include "browser_com.h"
 #include "browser_connection.h"
@@ -13,13 +14,16 @@
 #include <exdisp.h>
 
 #include <memory>
+#include <optional>
 
 namespace vcl::win32 {
 
 class WebBrowserPeer final : public backend::BrowserPeer {
 public:
-  // Creates the control in a new child window of `parent` and activates it in
-  // place.
+  // Makes the control's window, a new child window of `parent`. The control
+  // itself is created there and activated in place once the form around it is
+  // on the screen (loading the engine takes longer than showing a window);
+  // what is asked of it before (the page to open) waits for it.
   WebBrowserPeer(TWebBrowser& browser, HWND parent);
   ~WebBrowserPeer() override;
 
@@ -31,6 +35,7 @@ public:
   void Navigate(const String& url) override;
   void SetSilent(bool silent) override;
 
+  // The control, once created; else nullptr.
   IWebBrowser2* Control() const { return control_.Get(); }
   // What the control reports its events to.
   IDispatch* EventReceiver() const { return events_.Get(); }
@@ -38,6 +43,10 @@ public:
   bool TranslateKeyMessage(MSG& message);
 
 private:
+  // Creates the control and opens the page asked for so far. A control that
+  // cannot be created raises, out of the message loop: the program cannot
+  // go on without it.
+  void CreateControl();
   // Takes the control down; the peer is inert afterwards.
   void Close();
   // The control with its full user interface: it takes the keyboard.
@@ -47,9 +56,8 @@ private:
   // The keyboard goes to the page.
   void FocusPage();
 
-  // The control needs OLE before the program's own OleInitialize, which comes
-  // later in its creation handler; the calls nest.
-  OleApartment ole_;
+  // OLE for the control, from its creation; nested in the program's own.
+  std::optional<OleApartment> ole_;
   browser::HostWindow host_;
   browser::ComPtr<browser::Site> site_;
   browser::ComPtr<browser::EventSink> events_;
@@ -59,6 +67,9 @@ private:
   browser::ComPtr<IOleInPlaceActiveObject> activeObject_;
   browser::ComPtr<IWebBrowser2> control_;
   bool uiActive_ = false;
+  bool silent_ = false;
+  std::optional<String> pendingUrl_; // the last address asked for before the control existed
+  AfterShown creation_;
 };
 
 } // namespace vcl::win32

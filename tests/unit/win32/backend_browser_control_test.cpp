@@ -3,6 +3,7 @@
 // its teardown.
 #include "Unit1.h"
 #include "backend_browser_support.h"
+#include "backend_window_support.h"
 #include "web_browser.h"
 #include "web_browser_peer.h"
 
@@ -15,9 +16,15 @@
 
 using namespace vcl;
 using namespace vcl::win32::browser;
+using backend_testing::RunLoopUntil;
 using browser_testing::LoopbackHttpServer;
 
 namespace {
+
+// The first window below the browser's own: the control's, once it exists.
+HWND ControlWindowOf(HWND browser) {
+  return GetWindow(browser, GW_CHILD);
+}
 
 // DocumentComplete(pDisp, URL) as the control passes it: the URL as a
 // reference to a variant, the arguments last first.
@@ -44,7 +51,12 @@ struct DocumentCompleteCall {
 
 class HostedBrowser : public ::testing::Test {
 protected:
-  void SetUp() override { Application->CreateForm(Form1); }
+  // The control is made once the window is on the screen.
+  void SetUp() override {
+    Application->CreateForm(Form1);
+    Form1->Show();
+    ASSERT_TRUE(RunLoopUntil([] { return ControlWindowOf(Form1->WebBrowser1->Handle()); }));
+  }
   void TearDown() override {
     Application->OnMessage = nullptr;
     delete Form1;
@@ -59,7 +71,7 @@ protected:
 
 TEST_F(HostedBrowser, IsActiveInPlaceInItsWindowAtTheBrowsersSize) {
   HWND browser = Form1->WebBrowser1->Handle();
-  HWND control = GetWindow(browser, GW_CHILD);
+  HWND control = ControlWindowOf(browser);
   ASSERT_NE(control, nullptr);
   RECT area;
   GetWindowRect(control, &area);
@@ -144,11 +156,33 @@ TEST_F(HostedBrowser, ACompletedDocumentBringsThePageIntoView) {
 
 TEST_F(HostedBrowser, GoesAwayWithItsForm) {
   HWND browser = Form1->WebBrowser1->Handle();
-  HWND control = GetWindow(browser, GW_CHILD);
+  HWND control = ControlWindowOf(browser);
   delete Form1;
   Form1 = nullptr;
   EXPECT_FALSE(IsWindow(browser));
   EXPECT_FALSE(IsWindow(control));
+}
+
+// Until its window is on the screen the browser is a window alone: the page
+// asked for meanwhile is opened once the control exists, the last one asked
+// for, and the program sees it as asked for at once.
+TEST(BrowserPeer, IsBuiltOnceItsWindowShowsAndThenOpensTheLastPageAskedFor) {
+  Application->CreateForm(Form1);
+  HWND browser = Form1->WebBrowser1->Handle();
+  ASSERT_NE(browser, nullptr);
+  LoopbackHttpServer server;
+  Form1->WebBrowser1->Navigate(server.Url(L"/not-this-one"));
+  Form1->WebBrowser1->Navigate(server.Url(L"/asked-before"));
+  EXPECT_EQ(Form1->WebBrowser1->LocationURL(), server.Url(L"/asked-before"));
+  backend_testing::HandlePostedMessages();
+  EXPECT_EQ(ControlWindowOf(browser), nullptr) << "built before its window was shown";
+
+  Form1->Show();
+  EXPECT_TRUE(RunLoopUntil([&] { return ControlWindowOf(browser) != nullptr; }));
+  EXPECT_EQ(server.AwaitRequestLine(), "GET /asked-before HTTP/1.1");
+  Application->OnMessage = nullptr;
+  delete Form1;
+  Form1 = nullptr;
 }
 
 TEST(BrowserPeer, OutlivesItsParentWindow) {
@@ -158,7 +192,8 @@ TEST(BrowserPeer, OutlivesItsParentWindow) {
   TWebBrowser browser(nullptr);
   auto peer = win32::CreateWebBrowserPeer(browser, parent);
   HWND host = peer->Handle();
-  ASSERT_NE(GetWindow(host, GW_CHILD), nullptr);
+  ShowWindow(parent, SW_SHOWNA);
+  ASSERT_TRUE(RunLoopUntil([&] { return ControlWindowOf(host) != nullptr; }));
 
   DestroyWindow(parent); // takes the host window and the control's windows with it
   EXPECT_FALSE(IsWindow(host));

@@ -3,6 +3,7 @@
 // every other message reaches its window.
 #include "Unit1.h"
 #include "backend_browser_support.h"
+#include "backend_window_support.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +15,14 @@ namespace {
 
 class ProgramMessageHook : public ::testing::Test {
 protected:
-  // The program's own main window: its creation handler installs the hook.
-  void SetUp() override { Application->CreateForm(Form1); }
+  // The program's own main window: its creation handler installs the hook;
+  // the browser control is made once the window is on the screen.
+  void SetUp() override {
+    Application->CreateForm(Form1);
+    Form1->Show();
+    ASSERT_TRUE(backend_testing::RunLoopUntil(
+        [] { return GetWindow(Form1->WebBrowser1->Handle(), GW_CHILD) != nullptr; }));
+  }
   void TearDown() override {
     Application->OnMessage = nullptr;
     delete Form1;
