@@ -2,6 +2,8 @@
 
 #include "vcl/forms.h"
 
+#include <utility>
+
 namespace vcl::win32 {
 namespace {
 constexpr wchar_t TimerClass[] = L"VarneloTimers";
@@ -27,15 +29,21 @@ HWND Timers::Window() {
 }
 
 unsigned Timers::Start(int milliseconds, std::function<void()> callback) {
+  const UINT length = static_cast<UINT>(milliseconds > 0 ? milliseconds : 0);
+  if (firing_ && !firing_->TakenOver && firing_->Milliseconds == length &&
+      !pending_.contains(firing_->Id)) {
+    firing_->TakenOver = true;
+    pending_[firing_->Id] = {std::move(callback), length};
+    return firing_->Id;
+  }
   unsigned timer = next_++;
   if (next_ == 0) {
     next_ = 1;
   }
-  if (SetTimer(Window(), timer, static_cast<UINT>(milliseconds > 0 ? milliseconds : 0), nullptr) ==
-      0) {
+  if (SetTimer(Window(), timer, length, nullptr) == 0) {
     throw Exception(L"Cannot start a timer");
   }
-  pending_[timer] = std::move(callback);
+  pending_[timer] = {std::move(callback), length};
   return timer;
 }
 
@@ -46,14 +54,21 @@ void Timers::Stop(unsigned timer) {
 }
 
 void Timers::Fire(unsigned timer) {
-  KillTimer(window_.Get(), timer);
   auto found = pending_.find(timer);
   if (found == pending_.end()) {
+    KillTimer(window_.Get(), timer);
     return; // stopped while its message was queued
   }
-  std::function<void()> callback = std::move(found->second);
+  std::function<void()> callback = std::move(found->second.Callback);
+  const UINT length = found->second.Milliseconds;
   pending_.erase(found);
+  std::optional<Firing> outer = std::exchange(firing_, Firing{timer, length});
   Application->Guard(callback);
+  const bool takenOver = firing_->TakenOver;
+  firing_ = outer;
+  if (!takenOver) {
+    KillTimer(window_.Get(), timer);
+  }
 }
 
 LRESULT CALLBACK Timers::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

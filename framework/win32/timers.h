@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 
 namespace vcl::win32 {
 
@@ -19,12 +20,26 @@ public:
   void Stop(unsigned timer);
 
 private:
+  struct Timer {
+    std::function<void()> Callback;
+    UINT Milliseconds = 0;
+  };
+  // The timer whose callback runs: a timer of the same length started from it
+  // (the next frame of an animation) takes over its system timer, which keeps
+  // running, instead of a system timer stopped and started anew every time.
+  struct Firing {
+    unsigned Id = 0;
+    UINT Milliseconds = 0;
+    bool TakenOver = false;
+  };
+
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   HWND Window();
   void Fire(unsigned timer);
 
   UniqueWindow window_;
-  std::map<unsigned, std::function<void()>> pending_;
+  std::map<unsigned, Timer> pending_;
+  std::optional<Firing> firing_;
   unsigned next_ = 1;
 };
 

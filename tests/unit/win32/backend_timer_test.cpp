@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace backend_testing;
 
 namespace {
@@ -23,6 +25,36 @@ TEST(Timers, FireOnceUnlessStopped) {
   RunLoopUntil([] { return false; }, 200); // room for a wrong second firing
   EXPECT_EQ(fired, 1);
   EXPECT_EQ(stoppedFired, 0);
+}
+
+// An animation's next frame is a timer started from the last one's callback,
+// mostly of the same length: each fires once, and stopping the latest ends
+// the chain.
+TEST(Timers, TimersStartedFromACallbackFireOnceEachAndStopWhenStopped) {
+  int fired = 0;
+  std::function<void()> step = [&] {
+    ++fired;
+    if (fired < 5) {
+      Backend().StartTimer(fired == 3 ? 30 : 15, step); // one of another length
+    }
+  };
+  Backend().StartTimer(15, step);
+  EXPECT_TRUE(RunLoopUntil([&] { return fired == 5; }));
+  RunLoopUntil([] { return false; }, 200); // room for a wrong further firing
+  EXPECT_EQ(fired, 5);
+
+  int chained = 0;
+  unsigned latest = 0;
+  std::function<void()> again = [&] {
+    ++chained;
+    latest = Backend().StartTimer(15, again);
+  };
+  latest = Backend().StartTimer(15, again);
+  EXPECT_TRUE(RunLoopUntil([&] { return chained >= 3; }));
+  Backend().StopTimer(latest);
+  const int atStop = chained;
+  RunLoopUntil([] { return false; }, 200);
+  EXPECT_EQ(chained, atStop);
 }
 
 TEST(Timers, AnErrorInACallbackIsShownAndTheLoopGoesOn) {
