@@ -133,9 +133,20 @@ void FormWindow::Minimize() {
   ShowWindow(Hwnd(), SW_MINIMIZE);
 }
 
+// A window on the screen is drawn again at once, as a program draws the
+// frames of an animation: the same picture that a paint message would bring,
+// without the trips through Wine's server that invalidating the rectangle and
+// painting it from the queue take. A window not on the screen is painted when
+// it shows.
 void FormWindow::Invalidate(const TRect& rect) {
-  RECT area{rect.Left, rect.Top, rect.Right, rect.Bottom};
-  InvalidateRect(Hwnd(), &area, FALSE);
+  if (!IsWindowVisible(Hwnd()) || IsIconic(Hwnd())) {
+    RECT area{rect.Left, rect.Top, rect.Right, rect.Bottom};
+    InvalidateRect(Hwnd(), &area, FALSE);
+    return;
+  }
+  HDC dc = GetDC(Hwnd());
+  Draw(dc, rect);
+  ReleaseDC(Hwnd(), dc);
 }
 
 LRESULT FormWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -204,17 +215,22 @@ LRESULT FormWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void FormWindow::Paint() {
   PaintScope paint(Hwnd());
+  Draw(paint.Dc(), paint.Area());
+}
+
+// The model renders the form's surface in the rectangle; one blit shows it.
+void FormWindow::Draw(HDC dc, const TRect& rect) {
   RECT client;
   GetClientRect(Hwnd(), &client);
   if (surface_.Width() != client.right || surface_.Height() != client.bottom) {
     surface_ = Pixmap(client.right, client.bottom);
   }
-  TRect area = paint.Area().Intersect(Bounds(0, 0, client.right, client.bottom));
+  TRect area = rect.Intersect(Bounds(0, 0, client.right, client.bottom));
   if (area.IsEmpty()) {
     return;
   }
   form_.PaintTo(surface_, area);
-  BlitPixmap(paint.Dc(), surface_, area);
+  BlitPixmap(dc, surface_, area);
 }
 
 void FormWindow::MouseInput(UINT message, WPARAM wParam, LPARAM lParam) {

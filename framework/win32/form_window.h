@@ -30,6 +30,7 @@ public:
 
 private:
   void Paint();
+  void Draw(HDC dc, const TRect& rect);
   void MouseInput(UINT message, WPARAM wParam, LPARAM lParam);
   bool SetCursorForPoint();
   LRESULT ControlColors(HDC dc);
