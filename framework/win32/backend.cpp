@@ -26,11 +26,9 @@ HFONT FontOfForm(const TWinControl& control) {
 
 class Win32Backend final : public backend::Backend {
 public:
-  Win32Backend() {
-    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
-    InitCommonControlsEx(&controls);
-    RegisterPeerWindowClasses();
-  }
+  // The common controls load when the first of their windows or a box is
+  // made (common_controls.h).
+  Win32Backend() { RegisterPeerWindowClasses(); }
 
   std::unique_ptr<backend::FormPeer> CreateFormPeer(TForm& form) override {
     return std::make_unique<FormWindow>(form);

@@ -54,13 +54,13 @@ UniqueImageList GlyphImageList(const Pixmap& picture) {
     return {};
   }
   UniqueImageList list(
-      ImageList_Create(picture.Width(), picture.Height(), ILC_COLOR24 | ILC_MASK, 1, 0));
+      CreateImageList(picture.Width(), picture.Height(), ILC_COLOR24 | ILC_MASK, 1, 0));
   UniqueBitmap image = OpaqueBitmap(picture);
   UniqueBitmap mask = TransparencyMask(picture);
   if (!list || !image || !mask) {
     return {};
   }
-  ImageList_Add(list.Get(), image.Get(), mask.Get());
+  AddToImageList(list.Get(), image.Get(), mask.Get());
   return list;
 }
 

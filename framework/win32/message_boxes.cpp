@@ -1,5 +1,6 @@
 #include "message_boxes.h"
 
+#include "common_controls.h"
 #include "program_modal.h"
 
 #include <windows.h>
@@ -14,7 +15,7 @@ using TaskDialogIndirectFunction = HRESULT(WINAPI*)(const TASKDIALOGCONFIG*, int
 // Only version 6 of the common controls has task dialogs; looked up at run
 // time so that the program still starts where they are missing.
 TaskDialogIndirectFunction FindTaskDialog() {
-  HMODULE controls = GetModuleHandleW(L"comctl32.dll");
+  HMODULE controls = CommonControls();
   if (controls == nullptr) {
     return nullptr;
   }

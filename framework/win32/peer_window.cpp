@@ -1,5 +1,6 @@
 #include "peer_window.h"
 
+#include "common_controls.h"
 #include "vcl/forms.h"
 
 namespace vcl::win32 {
@@ -93,6 +94,7 @@ void PeerWindow::CreateOwnWindow(const wchar_t* className, DWORD exStyle, DWORD 
 
 void PeerWindow::CreateSystemControl(const wchar_t* className, DWORD exStyle, DWORD style,
                                      HWND parent) {
+  CommonControls(); // their classes, as the manifest asks
   HWND window =
       CreateWindowExW(exStyle, className, L"", style | WS_CHILD, 0, 0, 0, 0, parent,
                       reinterpret_cast<HMENU>(nextControlId++), GetModuleHandleW(nullptr), nullptr);

@@ -1,9 +1,9 @@
 // Move-only owners of Windows handles: each handle is released exactly once.
 #pragma once
 
-#include <windows.h>
+#include "common_controls.h"
 
-#include <commctrl.h>
+#include <windows.h>
 
 #include <utility>
 
@@ -44,9 +44,6 @@ template <class GdiObject> void DeleteGdiObject(GdiObject object) {
 }
 inline void DestroyWindowHandle(HWND window) {
   ::DestroyWindow(window);
-}
-inline void DestroyImageList(HIMAGELIST list) {
-  ::ImageList_Destroy(list);
 }
 
 using UniqueFont = UniqueHandle<HFONT, &DeleteGdiObject<HFONT>>;
