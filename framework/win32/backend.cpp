@@ -15,6 +15,10 @@
 #include "web_browser.h"
 #include "wic_gif_decoder.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 namespace vcl::win32 {
 namespace {
 
@@ -80,14 +84,25 @@ public:
   }
 
   // Pictures can be decoded before the program initialises COM (a form's
-  // stored pictures load before its creation handler runs).
+  // stored pictures load before its creation handler runs). The last picture
+  // decoded is kept: the main window's stored animation and the same resource
+  // loaded again by its creation handler are decoded once, before the window
+  // shows.
   GifData DecodeGif(std::span<const std::uint8_t> bytes) override {
-    ComApartment apartment;
-    return DecodeGifWithWic(bytes);
+    if (bytes.empty() || !std::ranges::equal(bytes, lastGifBytes_)) {
+      lastGifBytes_.clear();
+      ComApartment apartment;
+      GifData decoded = DecodeGifWithWic(bytes);
+      lastGifBytes_.assign(bytes.begin(), bytes.end());
+      lastGif_ = std::move(decoded);
+    }
+    return lastGif_;
   }
 
 private:
   Timers timers_;
+  std::vector<std::uint8_t> lastGifBytes_;
+  GifData lastGif_;
 };
 
 } // namespace
