@@ -35,8 +35,9 @@ void AfterShown::RunDue() {
   if (std::none_of(waiting.begin(), waiting.end(), [](AfterShown* w) { return w->Due(); })) {
     return;
   }
-  // An empty queue: under Wine, looking at it also flushes the display
-  // connection, so the window is mapped and painted before the work starts.
+  // Only with the queue empty: the window's first paint comes first, and
+  // under Wine looking at the empty queue also flushes the window's picture
+  // to the X server.
   MSG next;
   if (PeekMessageW(&next, nullptr, 0, 0, PM_NOREMOVE)) {
     return;

@@ -20,10 +20,10 @@ public:
   AfterShown(const AfterShown&) = delete;
   AfterShown& operator=(const AfterShown&) = delete;
 
-  // Runs the work whose window is shown, when the thread's queue is empty.
-  // Emptying the queue sends what the window system still holds (the window's
-  // map request and its first picture) to the screen first. What the work
-  // raises is not caught here: it leaves the message loop.
+  // Runs the work whose window is shown, when the thread's queue is empty:
+  // the window's first paint has been handled by then, and looking at the
+  // empty queue sends the painted picture to the screen. What the work raises
+  // is not caught here: it leaves the message loop.
   static void RunDue();
 
 private:
