@@ -194,6 +194,7 @@ class WindowsInstaller(WineTestCase):
             with self.subTest(shortcut=place):
                 self.assertEqual(shortcut.parse(path.read_bytes()).target.lower(),
                                  (folder + r"\Varnelo.exe").lower())
+        self.start_installed_program(folder + r"\Varnelo.exe")
 
     def test_installing_and_uninstalling_are_refused_while_varnelo_runs(self):
         program = PLAIN_FOLDER + r"\Varnelo.exe"
