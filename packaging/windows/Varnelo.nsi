@@ -65,7 +65,7 @@ VIAddVersionKey /LANG=2052 "ProductVersion" "${VERSION}"
 VIAddVersionKey /LANG=2052 "FileVersion" "${VERSION}"
 VIAddVersionKey /LANG=2052 "FileDescription" "${PRODUCT} 安装程序"
 VIAddVersionKey /LANG=2052 "CompanyName" "${PUBLISHER}"
-VIAddVersionKey /LANG=2052 "LegalCopyright" "${PUBLISHER}"
+VIAddVersionKey /LANG=2052 "LegalCopyright" "Copyright (C) ${PUBLISHER}"
 
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
@@ -77,7 +77,9 @@ ShowUninstDetails show
 !define MUI_FINISHPAGE_NOAUTOCLOSE
 !define MUI_UNFINISHPAGE_NOAUTOCLOSE
 !define MUI_FINISHPAGE_TITLE "${PRODUCT} 安装完成"
-!define MUI_FINISHPAGE_TEXT "${PRODUCT} ${VERSION} 已安装到您的计算机，开始菜单和桌面上都有它的快捷方式。$\r$\n$\r$\n${PRODUCT} 把设置保存在 Windows 文件夹的 option.ini 中。安装程序已创建这个文件（如果原来没有），并允许本机的 Users 组修改它，这样每位用户都能保存设置。$\r$\n$\r$\n单击“完成”关闭此向导。"
+; What became of the settings file, said on the finish page.
+Var SettingsNote
+!define MUI_FINISHPAGE_TEXT "${PRODUCT} ${VERSION} 已安装到您的计算机，开始菜单和桌面上都有它的快捷方式。$\r$\n$\r$\n$SettingsNote$\r$\n$\r$\n单击“完成”关闭此向导。"
 
 !insertmacro MUI_PAGE_WELCOME
 !insertmacro MUI_PAGE_DIRECTORY
@@ -133,8 +135,8 @@ FunctionEnd
 ; done, else the Windows error code.
 Function AllowUsersToModifySettings
   System::Call 'advapi32::ConvertStringSidToSidW(w "${USERS_SID}", *p .r1) i .r0'
-  ${If} $0 == 0
-    StrCpy $0 "SID"
+  ${If} $0 = 0
+    StrCpy $0 1337 ; ERROR_INVALID_SID
     Return
   ${EndIf}
   ; SE_FILE_OBJECT 1, DACL_SECURITY_INFORMATION 4
@@ -174,10 +176,12 @@ Section "${PRODUCT}"
   ${EndIf}
   Call AllowUsersToModifySettings
   ${If} $0 = 0
+    StrCpy $SettingsNote "${PRODUCT} 把设置保存在 Windows 文件夹的 option.ini 中。安装程序已创建这个文件（如果原来没有），并允许本机的 Users 组修改它，这样每位用户都能保存设置。"
     DetailPrint "已允许本机 Users 组修改 ${SETTINGS_FILE}，每位用户都能保存 ${PRODUCT} 的设置"
   ${Else}
     DetailPrint "无法允许 Users 组修改 ${SETTINGS_FILE}（错误 $0）"
     MessageBox MB_OK|MB_ICONEXCLAMATION "无法允许 Users 组修改 ${SETTINGS_FILE}（错误 $0）。没有管理员权限的用户将无法保存 ${PRODUCT} 的设置。" /SD IDOK
+    StrCpy $SettingsNote "注意：无法允许 Users 组修改 ${SETTINGS_FILE}（错误 $0），没有管理员权限的用户将无法保存 ${PRODUCT} 的设置。"
     ; Installed, but not wholly: a silent install says so by its exit status.
     SetErrorLevel 3
   ${EndIf}
