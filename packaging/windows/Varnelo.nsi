@@ -1,6 +1,7 @@
 ; The installer of Varnelo for Windows, built by scripts/package with makensis:
 ;   makensis -DVERSION=1.0.0 -DPUBLISHER=... -DPROGRAM=path/to/Varnelo.exe
-;            -DICON=path/to/Varnelo.ico -DARCH=x86|amd64 -DOUTFILE=path/to/Setup.exe
+;            -DICON=path/to/Varnelo.ico -DWIZARD_PICTURE=path/to/164x314.bmp
+;            -DARCH=x86|amd64 -DOUTFILE=path/to/Setup.exe
 ;            packaging/windows/Varnelo.nsi
 ; ARCH=x86 is the installer that ships (the 32-bit program); ARCH=amd64 installs
 ; the 64-bit test build, for machines that run no 32-bit code.
@@ -20,8 +21,8 @@ SetCompressor /SOLID lzma
 !include "LogicLib.nsh"
 !include "FileFunc.nsh"
 
-!ifndef VERSION | PUBLISHER | PROGRAM | ICON | ARCH | OUTFILE
-  !error "scripts/package defines VERSION, PUBLISHER, PROGRAM, ICON, ARCH and OUTFILE"
+!ifndef VERSION | PUBLISHER | PROGRAM | ICON | WIZARD_PICTURE | ARCH | OUTFILE
+  !error "scripts/package defines VERSION, PUBLISHER, PROGRAM, ICON, WIZARD_PICTURE, ARCH and OUTFILE"
 !endif
 
 !define PRODUCT "Varnelo"
@@ -69,6 +70,7 @@ VIAddVersionKey /LANG=2052 "LegalCopyright" "Copyright (C) ${PUBLISHER}"
 
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
+!define MUI_WELCOMEFINISHPAGE_BITMAP "${WIZARD_PICTURE}"
 !define MUI_ABORTWARNING
 ; The details stay on screen until the user goes on: they say what was done
 ; to option.ini.
