@@ -230,29 +230,32 @@ class InstalledInThrowawayRoot(unittest.TestCase):
         inside = f"/tmp/{package.name}"
         uris = root.run(f"apt-get install --print-uris -qq --no-install-recommends {inside}")
         wanted = [(fields[1], int(fields[2])) for fields in
-                  (line.split() for line in uris.stdout.splitlines() if line.startswith("'"))]
+                  (line.split() for line in uris.stdout.splitlines())
+                  if fields and fields[0].startswith("'") and not fields[0].startswith("'file:")]
         seeded = root.seed_archives(wanted)
-        cls.figures.append(f"{len(wanted)} packages to install, {seeded} of them copied from "
+        cls.figures.append(f"{len(wanted)} packages to download, {seeded} of them copied from "
                            "this machine's apt cache")
+        # The root is thrown away: dpkg need not sync each file it writes.
         cls.install = cls.timed(
-            "install", root.run, f"apt-get install -y -q --no-install-recommends {inside}",
-            check=False)
+            "install", root.run, "apt-get install -y -q --no-install-recommends "
+            f"-o Dpkg::Options::=--force-unsafe-io {inside}", check=False)
+        # Every probe runs and reports, whatever the one before it found.
         cls.installed = root.run(
-            "dpkg-query -W -f='${Status}\\n' varnelo libwebkit2gtk-4.1-0; "
+            "set +e; dpkg-query -W -f='${Status}\\n' varnelo libwebkit2gtk-4.1-0; "
             "echo ---; command -v varnelo; "
             "echo ---; desktop-file-validate /usr/share/applications/varnelo.desktop 2>&1; "
             "echo \"exit $?\"; "
             "echo ---; ls /usr/share/icons/hicolor/*/apps/varnelo.png; "
-            "echo ---; ldd /usr/bin/varnelo | grep 'not found' || true; "
-            "echo ---; ldconfig -p | grep -c 'libwebkit2gtk-4.1.so.0 ' || true; "
+            "echo ---; ldd /usr/bin/varnelo | grep 'not found'; "
+            "echo ---; ldconfig -p | grep -c 'libwebkit2gtk-4.1.so.0 '; "
             "echo ---; dpkg-query -L varnelo", check=False)
         cls.purge = cls.timed("purge", root.run, "apt-get remove --purge -y -q varnelo",
                               check=False)
         paths = cls.installed.stdout.split("---\n")[-1].split()
         cls.purged = root.run(
-            "dpkg-query -W -f='${db:Status-Status}' varnelo 2>/dev/null || true; echo; echo ---; "
+            "set +e; dpkg-query -W -f='${db:Status-Status}' varnelo 2>/dev/null; echo; echo ---; "
             + "".join(f"[ -e '{path}' ] && {{ [ -d '{path}' ] && echo dir {path} || "
-                      f"echo file {path}; }}; " for path in paths) + "true", check=False)
+                      f"echo file {path}; }}; " for path in paths), check=False)
 
     def section(self, seen, index):
         return seen.stdout.split("---\n")[index].strip()
