@@ -1,15 +1,17 @@
 # The project's commands. `make test` is what CI runs.
 #   make run          the Linux program with the demo portal (installs what it needs)
 #   make test         build and test every face: headless, linux, windows (its
-#                     64-bit build too, where this machine runs no 32-bit code)
+#                     64-bit build too, where this machine runs no 32-bit code),
+#                     then the packages
 #   make windows      build build/windows/Varnelo.exe
+#   make package      build the packages into build/package/ (scripts/package)
 #   make run-windows  Varnelo.exe under Wine on the current display (64-bit where
 #                     this machine runs no 32-bit code)
 #   make bench        benchmarks (figures, not pass/fail)
-PRESETS ?= headless linux windows
+PRESETS ?= headless linux windows package
 JOBS ?= $(shell nproc)
 
-.PHONY: setup run test windows windows64 linux headless run-windows bench format resources clean
+.PHONY: setup run test windows windows64 linux headless package run-windows bench format resources clean
 
 setup:
 	@scripts/setup
@@ -21,6 +23,9 @@ headless linux windows windows64: setup
 
 test: setup
 	@scripts/test-all $(PRESETS)
+
+package: setup
+	@scripts/package
 
 run: linux
 	@scripts/run-linux

@@ -247,9 +247,11 @@ void WriteFileAtomically(const fs::path& path, std::span<const std::uint8_t> byt
   const int fd = temp.fd().get();
   if (exists) {
     // Keep the owner when an administrator edits a user's file; an ordinary
-    // user cannot give files away and keeps the file as theirs anyway.
-    if (old.st_uid != ::geteuid() || old.st_gid != ::getegid())
-      (void)::fchown(fd, old.st_uid, old.st_gid);
+    // user cannot give files away and keeps the file as theirs anyway, so a
+    // refusal is no error.
+    if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
+      [[maybe_unused]] const bool givenBack = ::fchown(fd, old.st_uid, old.st_gid) == 0;
+    }
     if (::fchmod(fd, old.st_mode & 07777) != 0)
       ThrowErrno("cannot set the mode of a temporary file for", target);
   }
