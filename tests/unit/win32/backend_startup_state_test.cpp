@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <optional>
+#include <sstream>
 
 using namespace backend_testing;
 
@@ -38,34 +39,10 @@ TEST(StartupState, DISABLED_WriteDownTheMainWindowsState) {
 
 // The state the main window of a copy started with this show command shows in.
 std::string StartedState(std::optional<WORD> showCommand) {
-  wchar_t folder[MAX_PATH];
-  GetTempPathW(MAX_PATH, folder);
-  wchar_t stateFile[MAX_PATH];
-  GetTempFileNameW(folder, L"vst", 0, stateFile);
-  std::string narrowStateFile(stateFile, stateFile + wcslen(stateFile)); // temp paths are ASCII
-  SetEnvironmentVariableA(StateFile, narrowStateFile.c_str());
-
-  wchar_t program[MAX_PATH];
-  GetModuleFileNameW(nullptr, program, MAX_PATH);
-  std::wstring commandLine = L"\"" + std::wstring(program) +
-                             L"\" --gtest_also_run_disabled_tests "
-                             L"--gtest_filter=StartupState.DISABLED_WriteDownTheMainWindowsState";
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  if (showCommand) {
-    startup.dwFlags = STARTF_USESHOWWINDOW;
-    startup.wShowWindow = *showCommand;
-  }
-  PROCESS_INFORMATION process{};
-  if (CreateProcessW(program, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                     &startup, &process)) {
-    WaitForSingleObject(process.hProcess, 60000);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-  }
+  std::istringstream report(ReportOfStartedCopy(
+      "StartupState.DISABLED_WriteDownTheMainWindowsState", StateFile, showCommand));
   std::string state;
-  std::ifstream(stateFile) >> state;
-  DeleteFileW(stateFile);
+  report >> state;
   return state;
 }
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 namespace backend_testing {
 
@@ -176,6 +177,42 @@ std::wstring SourceFile(const char* relative) {
 std::vector<unsigned char> FileBytes(const std::wstring& path) {
   std::ifstream in(std::filesystem::path(path), std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string ReportOfStartedCopy(const char* testName, const char* reportVariable,
+                                std::optional<WORD> showCommand) {
+  wchar_t folder[MAX_PATH];
+  GetTempPathW(MAX_PATH, folder);
+  wchar_t reportFile[MAX_PATH];
+  GetTempFileNameW(folder, L"vrc", 0, reportFile);
+  std::string narrowReportFile(reportFile, reportFile + wcslen(reportFile)); // temp paths are ASCII
+  SetEnvironmentVariableA(reportVariable, narrowReportFile.c_str());
+
+  wchar_t program[MAX_PATH];
+  GetModuleFileNameW(nullptr, program, MAX_PATH);
+  std::wstring commandLine = L"\"" + std::wstring(program) +
+                             L"\" --gtest_also_run_disabled_tests --gtest_filter=" +
+                             std::wstring(testName, testName + strlen(testName));
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  if (showCommand) {
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = *showCommand;
+  }
+  PROCESS_INFORMATION process{};
+  if (CreateProcessW(program, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                     &startup, &process)) {
+    WaitForSingleObject(process.hProcess, 90000);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+  }
+  std::stringstream report;
+  {
+    std::ifstream in{std::filesystem::path(reportFile)};
+    report << in.rdbuf();
+  }
+  DeleteFileW(reportFile);
+  return report.str();
 }
 
 } // namespace backend_testing

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -59,5 +60,13 @@ void HandlePostedMessages();
 // A file of the source tree as Wine names it (the Linux root is drive Z:).
 std::wstring SourceFile(const char* relative);
 std::vector<unsigned char> FileBytes(const std::wstring& path);
+
+// Starts this test program again, as a starter would (with `showCommand` when
+// given), to run only its disabled test `testName` ("Suite.DISABLED_Name"),
+// and waits for it. The copy finds the name of a fresh temporary file in the
+// environment variable `reportVariable` and writes its report there; the
+// report comes back, empty when the copy wrote none.
+std::string ReportOfStartedCopy(const char* testName, const char* reportVariable,
+                                std::optional<WORD> showCommand = std::nullopt);
 
 } // namespace backend_testing
