@@ -40,12 +40,17 @@ void RegisterPeerWindowClasses() {
     form.lpfnWndProc = PeerWindowProc;
     form.hInstance = instance;
     form.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    form.lpszClassName = FormClass;
-    RegisterClassExW(&form);
 
     WNDCLASSEXW panel = form;
     panel.lpszClassName = PanelClass;
+    // A form draws the frames of an animation through GetDC. A DC of its own
+    // keeps its clipping and its X drawing state between frames, where a
+    // common DC sets them up again for every frame (under Wine that also
+    // reads the X resource files each time).
+    form.style |= CS_OWNDC;
+    form.lpszClassName = FormClass;
     RegisterClassExW(&panel);
+    RegisterClassExW(&form);
     return true;
   }();
   (void)registered;
