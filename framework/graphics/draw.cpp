@@ -32,7 +32,20 @@ Span64 TargetArea(const Pixmap& target) {
   return {0, 0, target.Width(), target.Height()};
 }
 
+bool AllOpaque(const std::uint32_t* src, int count) {
+  std::uint32_t alpha = 0xFF000000u;
+  for (int i = 0; i < count; ++i)
+    alpha &= src[i];
+  return alpha == 0xFF000000u;
+}
+
+// Most pictures are opaque throughout (an animation's frames are drawn some
+// forty times a second): their rows are copied.
 void BlendSpan(std::uint32_t* dst, const std::uint32_t* src, int count) {
+  if (AllOpaque(src, count)) {
+    std::copy_n(src, count, dst);
+    return;
+  }
   for (int i = 0; i < count; ++i)
     dst[i] = pixel::SourceOver(dst[i], src[i]);
 }
