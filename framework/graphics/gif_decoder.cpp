@@ -26,8 +26,8 @@ constexpr std::uint8_t ColourTableFlag = 0x80;
 constexpr std::uint8_t InterlacedFlag = 0x40;
 constexpr std::uint8_t TransparencyFlag = 0x01;
 
-// All frames together hold at most 512 MiB of pixels: more could never be
-// composed into pictures either (CompositeGifFrames).
+// All frames together hold at most 512 MiB of pixels, as the composed
+// pictures do (CompositeGifFrames): frames that fill more could not be shown.
 constexpr std::uint64_t MaxTotalFramePixels = (std::uint64_t{512} << 20) / 4;
 
 [[noreturn]] void Fail(const String& why) {

@@ -129,15 +129,8 @@ TEST(GifBlocks, DamagedOrOversizedFilesAreRejectedSayingWhy) {
        HandGif(1, 1, 0).Frame(0, 0, 1, 1, 2, {4, 1, 5}, 2).Frame(0, 0, 1, 1, 2, {4, 1, 5}).Finish(),
        L"frame 2 has no colour table"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    try {
-      vcl::DecodeGif(c.file);
-      ADD_FAILURE() << "decoded";
-    } catch (const vcl::EInvalidGraphic& e) {
-      EXPECT_EQ(e.Message(), L"Invalid GIF image: " + c.message);
-    }
-  }
+  for (const auto& c : cases)
+    EXPECT_EQ(WhyRejected(c.file), c.message) << c.name;
 }
 
 // Any damage to a file either still decodes to frames that fill their

@@ -4,7 +4,6 @@
 #include "hand_gifs.h"
 #include "test_gifs.h"
 #include "vcl/graphics/gif.h"
-#include "vcl/sysutils.h"
 
 #include <gtest/gtest.h>
 
@@ -145,15 +144,8 @@ TEST(GifLzw, BadImageDataIsRejectedSayingWhichFrame) {
            .Finish(),
        L"bad LZW code in frame 2"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    try {
-      vcl::DecodeGif(c.file);
-      ADD_FAILURE() << "decoded";
-    } catch (const vcl::EInvalidGraphic& e) {
-      EXPECT_EQ(e.Message(), L"Invalid GIF image: " + c.message);
-    }
-  }
+  for (const auto& c : cases)
+    EXPECT_EQ(WhyRejected(c.file), c.message) << c.name;
 }
 
 } // namespace

@@ -1,5 +1,8 @@
 #include "hand_gifs.h"
 
+#include "vcl/graphics/gif.h"
+#include "vcl/sysutils.h"
+
 #include <algorithm>
 
 namespace graphics_test {
@@ -72,6 +75,17 @@ Bytes SubBlocks(const Bytes& data) {
   }
   blocks.push_back(0);
   return blocks;
+}
+
+std::wstring WhyRejected(const Bytes& file) {
+  const std::wstring prefix = L"Invalid GIF image: ";
+  try {
+    vcl::DecodeGif(file);
+    return L"decoded";
+  } catch (const vcl::EInvalidGraphic& e) {
+    const std::wstring message = e.Message();
+    return message.starts_with(prefix) ? message.substr(prefix.size()) : message;
+  }
 }
 
 HandGif::HandGif(int width, int height, int colourBits, std::string_view signature)

@@ -1,9 +1,10 @@
-// Builds GIF files byte by byte, for what an encoder never writes: chosen LZW
-// codes, unusual blocks, damaged data.
+// Builds GIF files byte by byte, for what an encoder never writes (chosen LZW
+// codes, unusual blocks, damaged data), and says why the decoder rejects one.
 #pragma once
 
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -24,7 +25,11 @@ Bytes PackCodes(int minCodeSize, const std::vector<int>& codes);
 // Data split into sub-blocks of at most 255 bytes, ended by an empty one.
 Bytes SubBlocks(const Bytes& data);
 
-// A GIF file written block by block; Bytes() adds the trailer.
+// Why DecodeGif rejects `file`: its message after "Invalid GIF image: ", or
+// "decoded" when it does not.
+std::wstring WhyRejected(const Bytes& file);
+
+// A GIF file written block by block; Finish() adds the trailer.
 class HandGif {
 public:
   // A global table of 2^colourBits entries HandColour(0..); 0: none.
