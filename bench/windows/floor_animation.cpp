@@ -6,7 +6,7 @@
 // periodic timer running at the frames' own timing.
 //
 //     floor-animation.exe GIF_FILE
-#include "wic_gif_decoder.h"
+#include "vcl/graphics/gif.h"
 
 #include <windows.h>
 
@@ -73,8 +73,7 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 bool Prepare(const wchar_t* file) {
   std::ifstream in(file, std::ios::binary);
   std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
-  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-  vcl::GifData gif = vcl::win32::DecodeGifWithWic(bytes);
+  vcl::GifData gif = vcl::DecodeGif(bytes);
   std::vector<vcl::Pixmap> frames = vcl::CompositeGifFrames(gif);
   if (frames.empty()) {
     return false;

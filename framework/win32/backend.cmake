@@ -1,10 +1,10 @@
 # The Win32 backend: the system's windows and controls, GDI, COM and OLE (the
-# browser control, the common item dialog), WIC for GIF pictures and the
-# shell. Every .cpp in framework/win32 is part of vcl. The common controls
+# browser control, the common item dialog) and the shell; GIF pictures are
+# decoded by the graphics library, as on every face. Every .cpp in framework/win32 is part of vcl. The common controls
 # (version 6) are not linked: they are loaded when first needed
 # (common_controls.h), as their start-up would delay the main window.
 target_link_libraries(vcl PUBLIC
-  user32 gdi32 comdlg32 ole32 oleaut32 uuid windowscodecs shell32 shlwapi)
+  user32 gdi32 comdlg32 ole32 oleaut32 uuid shell32 shlwapi)
 # The program and the framework see the same system headers: wide-character
 # API, Windows 7 and later, and no min/max macros in the way of std::min.
 target_compile_definitions(vcl PUBLIC

@@ -3,7 +3,6 @@
 #include "backend.h"
 
 #include "child_windows.h"
-#include "com_apartment.h"
 #include "file_open_dialog.h"
 #include "fonts.h"
 #include "form_styles.h"
@@ -13,11 +12,8 @@
 #include "screen.h"
 #include "timers.h"
 #include "web_browser.h"
-#include "wic_gif_decoder.h"
 
-#include <algorithm>
 #include <utility>
-#include <vector>
 
 namespace vcl::win32 {
 namespace {
@@ -83,26 +79,10 @@ public:
     return FrameExtentsFor(FormWindowStyle(style, false));
   }
 
-  // Pictures can be decoded before the program initialises COM (a form's
-  // stored pictures load before its creation handler runs). The last picture
-  // decoded is kept: the main window's stored animation and the same resource
-  // loaded again by its creation handler are decoded once, before the window
-  // shows.
-  GifData DecodeGif(std::span<const std::uint8_t> bytes) override {
-    if (bytes.empty() || !std::ranges::equal(bytes, lastGifBytes_)) {
-      lastGifBytes_.clear();
-      ComApartment apartment;
-      GifData decoded = DecodeGifWithWic(bytes);
-      lastGifBytes_.assign(bytes.begin(), bytes.end());
-      lastGif_ = std::move(decoded);
-    }
-    return lastGif_;
-  }
+  GifData DecodeGif(std::span<const std::uint8_t> bytes) override { return vcl::DecodeGif(bytes); }
 
 private:
   Timers timers_;
-  std::vector<std::uint8_t> lastGifBytes_;
-  GifData lastGif_;
 };
 
 } // namespace

@@ -16,12 +16,14 @@ import version_info
 RT_ICON, RT_VERSION, RT_GROUP_ICON, RT_MANIFEST = 3, 16, 14, 24
 NEUTRAL, CHINESE_PRC = 0x0000, 0x0804  # LANGUAGE 0,0 and LANG_CHINESE/SUBLANG_CHINESE_SIMPLIFIED
 
-# DLLs of a Windows 7 installation that a program like this may import.
+# DLLs of a Windows 7 installation that a program like this may import. Not
+# windowscodecs.dll: the program decodes its GIF pictures itself, and loading
+# WIC would delay the first window.
 WINDOWS_7_DLLS = {
     "advapi32.dll", "comctl32.dll", "comdlg32.dll", "crypt32.dll", "dwmapi.dll", "gdi32.dll",
     "gdiplus.dll", "imm32.dll", "kernel32.dll", "msvcrt.dll", "ole32.dll", "oleaut32.dll",
     "shell32.dll", "shlwapi.dll", "urlmon.dll", "user32.dll", "usp10.dll", "uxtheme.dll",
-    "version.dll", "windowscodecs.dll", "wininet.dll", "winmm.dll", "ws2_32.dll",
+    "version.dll", "wininet.dll", "winmm.dll", "ws2_32.dll",
 }
 # Functions of those DLLs that came after Windows 7, which a newer toolchain or
 # runtime can pull in unnoticed; Windows 7 would refuse to start the program.

@@ -98,4 +98,17 @@ std::vector<std::uint8_t> EncodeGif(const TestGif& description) {
   return out;
 }
 
+std::vector<std::uint8_t> VariedIndices(int count, int colours) {
+  std::vector<std::uint8_t> indices;
+  std::uint32_t state = 12345;
+  std::uint8_t current = 0;
+  for (int i = 0; i < count; ++i) {
+    state = state * 1664525u + 1013904223u;
+    if (state >> 28 < 6)
+      current = static_cast<std::uint8_t>((state >> 8) % colours);
+    indices.push_back(current);
+  }
+  return indices;
+}
+
 } // namespace graphics_test

@@ -27,4 +27,8 @@ struct TestGif {
 
 std::vector<std::uint8_t> EncodeGif(const TestGif& gif);
 
+// `count` indices below `colours`: runs broken by noise, so that an LZW table
+// gets both long strings and many entries. The same every time.
+std::vector<std::uint8_t> VariedIndices(int count, int colours);
+
 } // namespace graphics_test

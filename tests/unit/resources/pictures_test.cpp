@@ -59,6 +59,8 @@ TEST(Pictures, LoadingAnimationDecodesAndMovesOnlyInsideItsStrip) {
   EXPECT_EQ(gif.LoopCount, 0);
   ASSERT_EQ(gif.Frames.size(), 10u);
   for (const vcl::GifFrame& frame : gif.Frames) {
+    EXPECT_EQ(frame.Bounds,
+              &frame == &gif.Frames[0] ? vcl::Bounds(0, 0, 220, 38) : vcl::Bounds(7, 4, 206, 11));
     EXPECT_EQ(frame.DelayCs, 10);
     EXPECT_EQ(frame.Disposal, 1);
     EXPECT_EQ(vcl::GifFrameDurationMs(frame.DelayCs, 500), 24);

@@ -26,10 +26,12 @@ struct GifData {
   std::vector<GifFrame> Frames{};
 };
 
-// Decodes every frame of a GIF file. Local colour tables and interlaced frames
-// are handled. A logical screen of zero size takes the extent of its frames.
-// Throws EInvalidGraphic for a malformed or truncated file, a file without
-// frames, a frame without a colour table, or a screen above 32768 pixels.
+// Decodes every frame of a GIF file (GIF87a or GIF89a). Local colour tables and
+// interlaced frames are handled. A logical screen of zero size takes the extent
+// of its frames. Throws EInvalidGraphic for a malformed or truncated file
+// (the trailer included), a file without frames, a frame without a colour
+// table, a screen or frame above 32768 pixels, or frames that together would
+// need more than 512 MiB.
 GifData DecodeGif(std::span<const std::uint8_t> bytes);
 
 // The logical screen of decoded frames, as every decoder settles it: a screen
