@@ -86,9 +86,6 @@ public:
   // are placed by their client area (static gravity): for the model, a
   // window's outer rectangle is its client area.
   backend::FrameExtents FrameFor(TBorderStyle) override { return {}; }
-
-  // Decoded as everywhere but Windows, by the graphics layer.
-  GifData DecodeGif(std::span<const std::uint8_t> bytes) override { return vcl::DecodeGif(bytes); }
 };
 
 } // namespace

@@ -153,7 +153,6 @@ public:
       return {8, 31, 8, 8};
     }
   }
-  GifData DecodeGif(std::span<const std::uint8_t> bytes) override { return vcl::DecodeGif(bytes); }
 };
 
 } // namespace

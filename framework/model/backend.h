@@ -4,7 +4,6 @@
 #pragma once
 
 #include "vcl/forms.h"
-#include "vcl/graphics/gif.h"
 
 #include <optional>
 
@@ -115,8 +114,6 @@ public:
   // The show command the program was started with (SW_...).
   virtual int StartupShowCommand() = 0;
   virtual FrameExtents FrameFor(TBorderStyle style) = 0;
-
-  virtual GifData DecodeGif(std::span<const std::uint8_t> bytes) = 0;
 };
 
 // The backend linked into this build.

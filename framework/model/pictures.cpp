@@ -48,7 +48,7 @@ std::unique_ptr<TGraphic> TGIFImage::Clone() const {
 
 void TGIFImage::LoadFromStream(TStream& stream) {
   StopTimer();
-  GifData gif = backend::TheBackend().DecodeGif(stream.Bytes());
+  GifData gif = DecodeGif(stream.Bytes());
   auto delays = std::make_shared<std::vector<int>>();
   for (const GifFrame& frame : gif.Frames) {
     delays->push_back(frame.DelayCs);

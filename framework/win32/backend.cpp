@@ -79,8 +79,6 @@ public:
     return FrameExtentsFor(FormWindowStyle(style, false));
   }
 
-  GifData DecodeGif(std::span<const std::uint8_t> bytes) override { return vcl::DecodeGif(bytes); }
-
 private:
   Timers timers_;
 };

@@ -1,7 +1,8 @@
-// The backend's GIF decoding: the program's loading animation comes back as
-// its ten frames, and data that is no GIF picture is an invalid graphic.
-#include "backend.h"
+// GIF decoding as built for Windows: the program's loading animation comes
+// back as its ten frames, and data that is no GIF picture is an invalid graphic.
 #include "backend_window_support.h"
+#include "vcl/graphics/gif.h"
+#include "vcl/sysutils.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 TEST(BackendGif, DecodesTheLoadingAnimationAndRejectsBadData) {
   const Bytes animation = FileBytes(SourceFile("resources/loading.gif"));
-  const vcl::GifData gif = vcl::backend::TheBackend().DecodeGif(animation);
+  const vcl::GifData gif = vcl::DecodeGif(animation);
   EXPECT_EQ(gif.Width, 220);
   EXPECT_EQ(gif.Height, 38);
   EXPECT_EQ(gif.LoopCount, 0);
@@ -36,7 +37,7 @@ TEST(BackendGif, DecodesTheLoadingAnimationAndRejectsBadData) {
                {"cut inside the first frame", Bytes(animation.begin(), animation.begin() + 900)}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_THROW(vcl::backend::TheBackend().DecodeGif(c.bytes), vcl::EInvalidGraphic);
+    EXPECT_THROW(vcl::DecodeGif(c.bytes), vcl::EInvalidGraphic);
   }
 }
 
