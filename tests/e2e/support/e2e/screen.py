@@ -82,6 +82,18 @@ class Screenshot:
             return None
         return Rect(left, top, right - left, bottom + 1 - top)
 
+    def share_where(self, test, area, step=2):
+        """The share (0 to 1) of the pixels of `area` for which test(r, g, b)
+        holds, looking at every `step`-th pixel of every `step`-th row: for
+        areas where text may fall, whose pixels differ between machines."""
+        seen = hits = 0
+        for y in range(area.y, area.bottom, step):
+            line = self.row(y, area.x, area.right)
+            for i in range(0, len(line), 3 * step):
+                seen += 1
+                hits += bool(test(line[i], line[i + 1], line[i + 2]))
+        return hits / seen if seen else 0.0
+
     def pixels_not(self, rgb, area, outside=None):
         """Where in `area` (less the rectangle `outside`) the pixels are not
         `rgb`: a list of (x, y, colour), at most 20 of them."""
