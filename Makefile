@@ -21,7 +21,8 @@ headless linux windows windows64: setup
 	@cmake --preset $@ >/dev/null
 	@cmake --build --preset $@ -j $(JOBS)
 
-test: setup
+# test-all runs setup itself, so that its time shows with the other stages.
+test:
 	@scripts/test-all $(PRESETS)
 
 package: setup
