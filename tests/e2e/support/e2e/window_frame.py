@@ -9,15 +9,6 @@ from . import wait, x11
 from .varnelo import CLOSE_BUTTON, MAIN_WINDOW_TITLE, MINIMIZE_BUTTON, STRIP_POINT, centre
 
 
-def settled_geometry(window):
-    """The window's place once it has stopped moving."""
-    def settled():
-        area = x11.geometry(window)
-        return area if wait.holds_for(lambda: x11.geometry(window) == area, 0.2) else None
-
-    return wait.until(settled, 10, "the window to come to rest")
-
-
 class WindowFrameTests:
     """Cases for a VarneloTestCase whose start_varnelo() starts the face's program."""
 
@@ -25,14 +16,18 @@ class WindowFrameTests:
         """Presses the left button at `point` of the window, moves the mouse
         until the window starts to follow, then by (dx, dy) in steps, each once
         the window has followed the one before; then releases. Returns where
-        the window was once it started following."""
+        the window was once it started following. `dy` is not 0: each step's
+        own height tells which motion the window has followed."""
+        assert dy != 0 and steps <= abs(dy)
         start = x11.geometry(window)
         x, y = self.on_screen(window, point)
         x11.press(x, y)
         try:
             # The move begins once the program has taken the press (under a
             # window manager, the manager then moves the window from wherever
-            # the mouse is by then): nudge the mouse until the window follows.
+            # the mouse is by then): nudge the mouse sideways until the window
+            # follows. All nudges share one height, so from then on the
+            # window's height gives the offset between window and mouse.
             nudge = 0
 
             def following():
@@ -42,25 +37,36 @@ class WindowFrameTests:
                 return x11.geometry(window) != start
 
             wait.until(following, 10, "the window to start following the mouse")
-            base = settled_geometry(window)
             x += nudge
+            offset_y = start.y - y
+            # The window may still be catching up with the nudges, which
+            # differ only sideways: each step goes to a height no motion had
+            # before, and once the window stands at that height it has taken
+            # that very motion, so its place then tells where it follows from.
+            offsets_x = []
             for step in range(1, steps + 1):
                 ox, oy = dx * step // steps, dy * step // steps
+                target = (x + ox, y + oy)
 
                 def followed():
-                    if x11.geometry(window) == base.moved(ox, oy):
-                        return True
+                    area = x11.geometry(window)
+                    if area.y == target[1] + offset_y:
+                        return area
                     # A window manager takes the drag over from some motion on,
-                    # as the next one: the mouse moves on, as a hand's would.
-                    x11.move_mouse(x + ox + 1, y + oy)
-                    x11.move_mouse(x + ox, y + oy)
+                    # as the next one: the mouse moves on, as a hand's would,
+                    # to a height that tells the two motions apart.
+                    x11.move_mouse(target[0] + 1, target[1] + 1)
+                    x11.move_mouse(*target)
                     return False
 
-                x11.move_mouse(x + ox, y + oy)
-                wait.until(followed, 10, f"the window to follow the mouse by {ox},{oy}")
+                x11.move_mouse(*target)
+                area = wait.until(followed, 10, f"the window to follow the mouse by {ox},{oy}")
+                offsets_x.append(area.x - target[0])
         finally:
             x11.release()
-        return base
+        self.assertEqual(len(set(offsets_x)), 1,
+                         f"the window did not keep its place under the mouse: {offsets_x}")
+        return start.moved(x + offsets_x[0] - start.x, y + offset_y - start.y)
 
     def check_drag_from(self, point, loading=False):
         portal = self.start_portal()
@@ -68,7 +74,11 @@ class WindowFrameTests:
             portal.hold_page()
         _, window = self.start_varnelo()
         base = self.drag(window, point, 120, 80)
-        self.assertTrue(wait.holds_for(lambda: x11.geometry(window) == base.moved(120, 80), 0.3),
+        # The last motion went to the final place (a hand's jiggle before it
+        # may still be on its way): the window comes to rest there and stays.
+        dropped = base.moved(120, 80)
+        wait.until(lambda: x11.geometry(window) == dropped, 10, "the window to rest where dropped")
+        self.assertTrue(wait.holds_for(lambda: x11.geometry(window) == dropped, 0.3),
                         "the window moved on after the button was released")
         self.screenshot("dragged")
 
