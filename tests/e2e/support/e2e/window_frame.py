@@ -25,19 +25,20 @@ class WindowFrameTests:
         try:
             # The move begins once the program has taken the press (under a
             # window manager, the manager then moves the window from wherever
-            # the mouse is by then): nudge the mouse sideways until the window
-            # follows. All nudges share one height, so from then on the
-            # window's height gives the offset between window and mouse.
-            nudge = 0
+            # the mouse is by then): nudge the mouse a pixel left and right
+            # until the window follows. The nudges share one height, so from
+            # then on the window's height gives the offset between window and
+            # mouse; and they go nowhere, so a slow start does not carry the
+            # window towards the screen's edge, where a manager holds it back.
+            nudges = 0
 
             def following():
-                nonlocal nudge
-                nudge += 1
-                x11.move_mouse(x + nudge, y)
+                nonlocal nudges
+                nudges += 1
+                x11.move_mouse(x + (1 if nudges % 2 else -1), y)
                 return x11.geometry(window) != start
 
             wait.until(following, 10, "the window to start following the mouse")
-            x += nudge
             offset_y = start.y - y
             # The window may still be catching up with the nudges, which
             # differ only sideways: each step goes to a height no motion had
