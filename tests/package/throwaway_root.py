@@ -213,3 +213,28 @@ def throwaway_root():
             if _mounts_below(work):
                 raise RuntimeError(f"{work} still has mounts below it; left in place")
             shutil.rmtree(work)
+
+
+def prepare_base():
+    """Makes the cached base now, if this machine can have one and lacks it:
+    `make test` starts this early, beside the builds, so that the package
+    test finds it made. Returns why not, or None."""
+    if os.geteuid() != 0 or shutil.which("debootstrap") is None:
+        return "not root, or no debootstrap"
+    try:
+        sources = debian_sources()
+    except Unavailable as reason:
+        return str(reason)
+    _make_base(next(uri for uri, suite, _ in sources if suite == SUITE), sources)
+    return None
+
+
+if __name__ == "__main__":
+    import sys
+    import time
+
+    started = time.monotonic()
+    why_not = prepare_base()
+    print(f"throwaway root: no base made: {why_not}" if why_not else
+          f"throwaway root: base ready in {time.monotonic() - started:.1f} s")
+    sys.exit(0)
