@@ -3,6 +3,7 @@ and plays the mouse and keyboard (XTEST, so toolkits see real input), xprop and
 xwininfo tell a window's state and place."""
 
 import re
+import time
 import subprocess
 from dataclasses import dataclass
 
@@ -177,13 +178,35 @@ def type_text(text):
     xdotool("type", "--delay", 8, text)
 
 
-def focus(window):
-    """Gives a window the keyboard focus: through the window manager when
-    there is one, directly otherwise."""
+FOCUS_REQUEST_INTERVAL = 0.5  # seconds between requests while the focus has not come
+FOCUS_TIMEOUT = 10
+
+
+def request_focus(window):
+    """Asks once for the keyboard focus for a window: through the window
+    manager when there is one, directly otherwise."""
     if has_window_manager():
         xdotool("windowactivate", window)
     else:
         xdotool("windowfocus", window)
+
+
+def focus(window, timeout=FOCUS_TIMEOUT):
+    """Gives a window the keyboard focus, asking again while it has not come:
+    a manager still taking on a just-mapped window (slow on a busy machine)
+    may drop a request. Returns once the focus is on the window or inside it,
+    or after `timeout` seconds without failing: the caller checks what it
+    needs."""
+    deadline = time.monotonic() + timeout
+    while True:
+        request_focus(window)
+        asked = time.monotonic()
+        while time.monotonic() - asked < FOCUS_REQUEST_INTERVAL:
+            if has_focus(window):
+                return
+            if time.monotonic() >= deadline:
+                return
+            time.sleep(0.02)
 
 
 def focused_window():
