@@ -92,6 +92,8 @@ private:
     // missing at the top).
     webkit.settings_set_hardware_acceleration_policy(webkit.web_view_get_settings(webView),
                                                      WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    // The window keeps its size and place: a page's requestFullscreen() fails.
+    webkit.settings_set_enable_fullscreen(webkit.web_view_get_settings(webView), FALSE);
     keeper_.emplace(webView); // before anything else that handles a failed load
     signals_.Connect(view, "load-changed", G_CALLBACK(&BrowserView::OnLoadChanged), this);
     signals_.Connect(view, "script-dialog", G_CALLBACK(&BrowserView::OnScriptDialog), this);
@@ -100,7 +102,6 @@ private:
     signals_.Connect(view, "authenticate", G_CALLBACK(&BrowserView::OnAuthenticate), this);
     signals_.Connect(view, "print", G_CALLBACK(&BrowserView::OnPrint), this);
     signals_.Connect(view, "context-menu", G_CALLBACK(&BrowserView::OnContextMenu), this);
-    signals_.Connect(view, "enter-fullscreen", G_CALLBACK(&BrowserView::OnEnterFullscreen), this);
     activation_.emplace(view);
     navigation_.emplace(webView, *activation_);
     downloads_.emplace(webView, WindowOf(browser_), *activation_);
@@ -168,9 +169,6 @@ private:
   static gboolean OnPrint(WebKitWebView*, WebKitPrintOperation*, gpointer self) {
     return static_cast<BrowserView*>(self)->silent_; // no print dialog when silent
   }
-
-  // The window keeps its size and place: a page cannot make it fullscreen.
-  static gboolean OnEnterFullscreen(WebKitWebView*, gpointer) { return TRUE; }
 
   // The page has no context menu, from the mouse or the keyboard.
   static gboolean OnContextMenu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*,

@@ -2,7 +2,8 @@
 // away: a navigation of the page itself that is refused (a redirect to
 // data:, file:, about:blank) or fails (a site that cannot be reached) leaves
 // the shown page in its place and working, where the engine would put its
-// error page instead; if the engine has already let go of the shown page,
+// error page instead; if the engine has already let go of the shown page (a
+// load that failed after it replaced it, or the engine's page process ended),
 // that page is loaded again. Before a page has been shown, a failed load is
 // not this class's business: the engine's (or the program's) error page
 // shows then.
@@ -27,6 +28,9 @@ private:
   static void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
   static gboolean OnLoadFailed(WebKitWebView* view, WebKitLoadEvent event, gchar* uri,
                                GError* error, gpointer self);
+  static void OnWebProcessTerminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
+                                     gpointer self);
+  void Restore(WebKitWebView* view);
 
   std::string shown_;      // the address of the page last shown whole; "" before
   bool failed_ = false;    // the current load failed

@@ -311,11 +311,15 @@ class Downloads(VarneloTestCase):
         self.assertFalse(x11.is_viewable(second))
 
         self.portal.release_stalled()
-        files = wait.until(lambda: (lambda found: found if len(found) == 2 else None)(
-            contents(self.downloads)), 30, "two files")
+        # Which frame's download came first is the engine's business.
+        try:
+            files = wait.until(lambda: (lambda found: found if sorted(found.values()) == [
+                b"A" * 4000, b"B" * 4000] else None)(contents(self.downloads)), 30, "both reports")
+        except wait.WaitTimeout:
+            self.assertEqual(contents(self.downloads), {}, "both reports")
+            raise
         self.assertEqual(sorted(files), ["report (1).pdf", "report.pdf"])
-        self.expect_files(self.downloads, files, "both reports")
-        self.assertEqual(sorted(files.values()), [b"A" * 4000, b"B" * 4000])
+        self.expect_files(self.downloads, files, "both reports, kept")
 
     def test_a_page_asking_for_downloads_by_itself_gets_one_dialog(self):
         self.portal.page = FLOODING_PAGE
