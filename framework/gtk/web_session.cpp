@@ -1,5 +1,7 @@
 #include "web_session.h"
 #include "gobject_ref.h"
+#include "sandbox_check.h"
+#include "vcl/sysutils.h"
 
 #include <glib.h>
 #include <glib/gstdio.h>
@@ -55,6 +57,10 @@ GObjectRef<WebKitWebsiteDataManager> NewDataManager() {
 
 GObjectRef<WebKitWebContext> NewSession() {
   const WebKitFunctions& webkit = WebKit();
+  // Never a page outside the sandbox; the user is told why there is none.
+  if (std::string problem = SandboxProblem(); !problem.empty()) {
+    throw Exception(FromUtf8(problem));
+  }
   GObjectRef<WebKitWebsiteDataManager> manager = NewDataManager();
   webkit.website_data_manager_set_tls_errors_policy(manager.Get(), WEBKIT_TLS_ERRORS_POLICY_FAIL);
   auto session = GObjectRef<WebKitWebContext>::Take(

@@ -13,7 +13,8 @@
 namespace vcl::gtk {
 
 // Made on first use. When those folders cannot be made (a read-only home),
-// the session is kept in memory only, and the page still works.
+// the session is kept in memory only, and the page still works. Throws
+// Exception, saying why and what to do, where the sandbox cannot start.
 WebKitWebContext* WebSession();
 
 } // namespace vcl::gtk
