@@ -98,6 +98,12 @@ DownloadSaver::DownloadSaver(WebKitWebView* view, GtkWindow* owner, UserActivati
       activation_(activation) {
   signals_.Connect(WebSession(), "download-started", G_CALLBACK(&DownloadSaver::OnStarted), this);
   signals_.Connect(view, "load-changed", G_CALLBACK(&DownloadSaver::OnLoadChanged), this);
+  GCharPtr folder(g_build_filename(g_get_user_data_dir(), "varnelo", nullptr));
+  if (g_file_test(folder.get(), G_FILE_TEST_IS_DIR)) {
+    GCharPtr path(g_build_filename(folder.get(), "partial-downloads", nullptr));
+    record_ = std::make_unique<PartialFileRecord>(path.get());
+    record_->RemoveLeftBehind();
+  }
 }
 
 DownloadSaver::~DownloadSaver() {
@@ -252,7 +258,7 @@ void DownloadSaver::StartWriting(Transfer& transfer, const std::string& target) 
   const WebKitFunctions& webkit = WebKit();
   transfer.target = target;
   int error = 0;
-  transfer.partial = PartialFile::Create(target, error);
+  transfer.partial = PartialFile::Create(target, error, record_.get());
   if (!transfer.partial) {
     SayCannotSave(transfer, g_strerror(error));
     transfer.signals.DisconnectAll(); // its cancellation needs no word of its own

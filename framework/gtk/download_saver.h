@@ -10,11 +10,13 @@
 // A download that no click or key press of the user started (a page's hidden
 // frames, a script) is asked about only while no other such download is
 // asked about or waiting: the rest are cancelled. What waits is cancelled
-// too when the page that asked is gone.
+// too when the page that asked is gone. Partial files that a crash of the
+// program left behind are removed when the next saver is made.
 #pragma once
 
 #include "deferred_calls.h"
 #include "gobject_ref.h"
+#include "partial_file_record.h"
 #include "user_activation.h"
 #include "webkit_library.h"
 
@@ -59,6 +61,8 @@ private:
 
   WebKitWebView* view_;
   GObjectRef<GtkWidget> owner_;
+  // Before the transfers, whose partial files it outlives.
+  std::unique_ptr<PartialFileRecord> record_; // none without a data folder of ours
   std::vector<std::shared_ptr<Transfer>> transfers_;
   std::deque<std::shared_ptr<Transfer>> waiting_; // for the save dialog, in order
   std::shared_ptr<Transfer> asked_;               // the one the dialog is open for

@@ -12,7 +12,8 @@
 
 namespace vcl::gtk {
 
-std::unique_ptr<PartialFile> PartialFile::Create(const std::string& target, int& error) {
+std::unique_ptr<PartialFile> PartialFile::Create(const std::string& target, int& error,
+                                                 PartialFileRecord* record) {
   GCharPtr folder(g_path_get_dirname(target.c_str()));
   GCharPtr name(g_path_get_basename(target.c_str()));
   GCharPtr path(g_build_filename(folder.get(), PartialFileTemplate(name.get()).c_str(), nullptr));
@@ -24,11 +25,14 @@ std::unique_ptr<PartialFile> PartialFile::Create(const std::string& target, int&
     return nullptr;
   }
   close(fd);
-  return std::unique_ptr<PartialFile>(new PartialFile(path.get(), target));
+  if (record != nullptr) {
+    record->Add(path.get());
+  }
+  return std::unique_ptr<PartialFile>(new PartialFile(path.get(), target, record));
 }
 
-PartialFile::PartialFile(std::string path, std::string target)
-    : path_(std::move(path)), target_(std::move(target)) {}
+PartialFile::PartialFile(std::string path, std::string target, PartialFileRecord* record)
+    : path_(std::move(path)), target_(std::move(target)), record_(record) {}
 
 PartialFile::~PartialFile() {
   Remove();
@@ -41,6 +45,9 @@ bool PartialFile::Commit(int& error) {
     return false;
   }
   present_ = false;
+  if (record_ != nullptr) {
+    record_->Remove(path_);
+  }
   return true;
 }
 
@@ -48,6 +55,9 @@ void PartialFile::Remove() {
   if (present_) {
     g_unlink(path_.c_str());
     present_ = false;
+    if (record_ != nullptr) {
+      record_->Remove(path_);
+    }
   }
 }
 

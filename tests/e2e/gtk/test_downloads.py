@@ -211,6 +211,15 @@ class Downloads(VarneloTestCase):
         self.assertEqual(self.program.wait_exit(), 0)
         self.expect_files(self.downloads, {"report.pdf": MINE}, "the file as it was")
 
+    def test_partial_files_that_a_crash_left_are_removed_at_the_next_start(self):
+        self.start_slow_download_over_mine()
+        self.program.stop()  # the program and the engine's processes, killed at once
+        left = [name for name in contents(self.downloads) if PARTIAL_NAME.match(name)]
+        self.assertTrue(left, "the crash left nothing to clean up")
+
+        self.start_program()
+        self.expect_files(self.downloads, {"report.pdf": MINE}, "the file as it was, alone")
+
     def test_a_folder_that_takes_no_files_is_named_in_a_message(self):
         # Permissions do not bind root; /proc takes no files from anyone.
         if os.geteuid() == 0:
