@@ -4,7 +4,9 @@ script asks for; a link whose answer sends the page to an address the view
 refuses (data:, about:blank, javascript:, ftp:, blob:, file:) leaves the
 portal shown and working, whether the user clicked it or a script followed
 it; a page that asks before it is left lets the user go; a request for
-fullscreen is refused and the window keeps its size.
+fullscreen is refused and the window keeps its size; an address no program
+can be started with gives a box of readable size, on one line, with the
+system's reason.
 
 The desktop's programs are a stand-in xdg-open on PATH that writes down what
 it was asked to open (e2e.desktop)."""
@@ -56,8 +58,12 @@ ROWS = [
             " note({fullscreen: 'entered'}); } catch (error) { note({fullscreen: 'refused'}); }"
             " })()\"", "全屏"),
     ("a", 'href="/second"', "下一页（离开前要确认）"),
+    # Too long for any program's command line, with line breaks in it.
+    ("div", "onclick=\"window.open('https://www.example.com/' + 'a'.repeat(135000) +"
+            " '/%0Aline%0Atwo')\"", "很长的地址"),
 ]
-PING, FLOOD_ROWS, FULLSCREEN, LEAVE = 0, range(1, 1 + len(FLOODS)), 1 + len(FLOODS), 2 + len(FLOODS)
+PING, FLOOD_ROWS, FULLSCREEN, LEAVE, LONG_ADDRESS = (0, range(1, 1 + len(FLOODS)), 1 + len(FLOODS),
+                                                     2 + len(FLOODS), 3 + len(FLOODS))
 SCRIPT_TEXT = """
   const born = String(performance.timeOrigin);
   window.addEventListener("beforeunload", event => {
@@ -140,6 +146,23 @@ class PageRequests(HostilePage):
         self.assertEqual((x11.geometry(self.window).width, x11.geometry(self.window).height),
                          (WINDOW.width, WINDOW.height))
         self.assertEqual(x11.geometry(self.window), before)
+
+    def test_an_address_too_long_to_hand_over_gives_a_box_that_fits_with_the_reason(self):
+        self.click_row(LONG_ADDRESS)
+        caption, text = self.next_box(self.program, timeout=30)
+        box = x11.wait_for_window(caption, self.program.pid)
+        self.keep_screenshot("long-address-box", self.wait_for_screen(lambda shot: True,
+                                                                      "a screenshot", "box"))
+        self.assertNotIn("\n", text)
+        self.assertLess(len(text), 300, text)
+        self.assertTrue(text.startswith("没有程序可以打开“https://www.example.com/aaa"), text)
+        self.assertIn("…", text)
+        self.assertIn("line two”：", text, "the address's end, on one line, then the reason")
+        self.assertIn(os.strerror(7), text, "the system's reason: E2BIG")
+        area = x11.geometry(box)
+        self.assertLessEqual(area.width, 1000, area)
+        self.assertLessEqual(area.height, 400, area)
+        self.assertEqual(self.desktop.opened(), [])
 
     def test_a_page_that_asks_before_it_is_left_lets_the_user_go(self):
         self.click_row(PING)  # the user has used the page: it may ask
