@@ -320,14 +320,15 @@ class Downloads(VarneloTestCase):
         self.assertFalse(x11.is_viewable(second))
 
         self.portal.release_stalled()
-        # Which frame's download came first is the engine's business.
+        names = ["report (1).pdf", "report.pdf"]
         try:
-            files = wait.until(lambda: (lambda found: found if sorted(found.values()) == [
-                b"A" * 4000, b"B" * 4000] else None)(contents(self.downloads)), 30, "both reports")
+            files = wait.until(lambda: (lambda found: found if sorted(found) == names else None)(
+                contents(self.downloads)), 30, "both reports in place")
         except wait.WaitTimeout:
-            self.assertEqual(contents(self.downloads), {}, "both reports")
+            self.assertEqual(sorted(contents(self.downloads)), names)
             raise
-        self.assertEqual(sorted(files), ["report (1).pdf", "report.pdf"])
+        # Which frame's download came first is the engine's business.
+        self.assertEqual(sorted(files.values()), [b"A" * 4000, b"B" * 4000])
         self.expect_files(self.downloads, files, "both reports, kept")
 
     def test_a_page_asking_for_downloads_by_itself_gets_one_dialog(self):
