@@ -20,6 +20,7 @@
 #include "navigation_policy.h"
 #include "page_area.h"
 #include "peers.h"
+#include "sandbox_check.h"
 #include "shown_page_keeper.h"
 #include "user_activation.h"
 #include "web_session.h"
@@ -42,6 +43,7 @@ public:
   BrowserView(TWebBrowser& browser, backend::ControlPeer& parent)
       : browser_(browser), child_(browser, parent),
         engineStart_(WindowOf(browser), [this] { CreateView(); }) {
+    StartSandboxCheck(); // answered by the time the view is made
     page_.Control = &browser;
     page_.Parent = child_.Handle();
     // The parent's client area clips the page: a new size of it, a new area.

@@ -3,6 +3,8 @@
 
 #include <glib.h>
 
+#include <future>
+
 namespace vcl::gtk {
 namespace {
 
@@ -17,17 +19,23 @@ bool IsProgram(const char* path) {
   return g_file_test(path, G_FILE_TEST_IS_EXECUTABLE);
 }
 
-} // namespace
+std::string CheckSandbox();
 
-std::string SandboxProblem() {
+const std::shared_future<std::string>& Check() {
+  static const std::shared_future<std::string> check =
+      std::async(std::launch::async, &CheckSandbox).share();
+  return check;
+}
+
+std::string CheckSandbox() {
   for (const char* program : {Bubblewrap, DBusProxy}) {
     if (!IsProgram(program)) {
       return std::string("网页的安全沙盒无法启动：找不到 ") + program + "。" + WhatToDo;
     }
   }
   // A sandbox of the same kind as the engine's, around a program that does nothing.
-  const char* argv[] = {Bubblewrap,      "--ro-bind",         "/",    "/",
-                        "--unshare-all", "--die-with-parent", "true", nullptr};
+  const char* argv[] = {Bubblewrap,      "--ro-bind",         "/",         "/",
+                        "--unshare-all", "--die-with-parent", "/bin/true", nullptr};
   gchar* errors = nullptr;
   gint status = 0;
   GError* error = nullptr;
@@ -46,6 +54,16 @@ std::string SandboxProblem() {
   }
   return "网页的安全沙盒无法启动" + (reason.empty() ? std::string() : "（" + reason + "）") + "。" +
          WhatToDo;
+}
+
+} // namespace
+
+void StartSandboxCheck() {
+  Check();
+}
+
+std::string SandboxProblem() {
+  return Check().get();
 }
 
 } // namespace vcl::gtk

@@ -9,7 +9,12 @@
 
 namespace vcl::gtk {
 
+// Starts the check in a thread of its own, once: it takes a process start,
+// which the window's first picture need not wait for.
+void StartSandboxCheck();
+
 // "" when the sandbox can start; else, for the user, why not and what to do.
+// Waits for the check (starting it if need be).
 std::string SandboxProblem();
 
 } // namespace vcl::gtk

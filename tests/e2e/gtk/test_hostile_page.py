@@ -4,7 +4,8 @@ script asks for; a link whose answer sends the page to an address the view
 refuses (data:, about:blank, javascript:, ftp:, blob:, file:) leaves the
 portal shown and working, whether the user clicked it or a script followed
 it; a page that asks before it is left lets the user go; a request for
-fullscreen is refused and the window keeps its size; an address no program
+fullscreen is refused and the window keeps its size; the page's process runs
+in the engine's sandbox (namespaces of its own); an address no program
 can be started with gives a box of readable size, on one line, with the
 system's reason.
 
@@ -13,6 +14,7 @@ it was asked to open (e2e.desktop)."""
 
 import os
 import unittest
+from pathlib import Path
 
 from e2e import wait, x11
 from e2e.desktop import DesktopOpener
@@ -84,6 +86,35 @@ SCRIPTED_REDIRECT = """
     setTimeout(() => { location.href = "/redirect/data"; }, 300);
   }
 """
+
+
+def descendants(pid):
+    """The processes below `pid`, as {pid: command name}."""
+    parents, names = {}, {}
+    for entry in Path("/proc").iterdir():
+        if not entry.name.isdigit():
+            continue  # not a process
+        try:
+            text = (entry / "stat").read_text()
+        except OSError:
+            continue  # gone
+        # "PID (NAME) STATE PPID ...": the name may hold spaces and brackets.
+        name = text[text.index("(") + 1:text.rindex(")")]
+        fields = text[text.rindex(")") + 2:].split()
+        parents[int(entry.name)] = int(fields[1])
+        names[int(entry.name)] = name
+    found = {}
+    for child in parents:
+        ancestor = parents.get(child)
+        while ancestor and ancestor != pid:
+            ancestor = parents.get(ancestor)
+        if ancestor == pid:
+            found[child] = names[child]
+    return found
+
+
+def namespace(pid, kind):
+    return os.readlink(f"/proc/{pid}/ns/{kind}")
 
 
 class HostilePage(VarneloTestCase):
@@ -163,6 +194,15 @@ class PageRequests(HostilePage):
         self.assertLessEqual(area.width, 1000, area)
         self.assertLessEqual(area.height, 400, area)
         self.assertEqual(self.desktop.opened(), [])
+
+    def test_the_pages_process_runs_in_the_engines_sandbox(self):
+        pages = [pid for pid, name in descendants(self.program.pid).items()
+                 if name.startswith("WebKitWebProces")]
+        self.assertTrue(pages, f"no page process below {descendants(self.program.pid)}")
+        for pid in pages:
+            for kind in ("pid", "mnt", "ipc"):
+                with self.subTest(pid=pid, namespace=kind):
+                    self.assertNotEqual(namespace(pid, kind), namespace(self.program.pid, kind))
 
     def test_a_page_that_asks_before_it_is_left_lets_the_user_go(self):
         self.click_row(PING)  # the user has used the page: it may ask
