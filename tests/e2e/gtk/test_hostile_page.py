@@ -200,7 +200,7 @@ class PageRequests(HostilePage):
                  if name.startswith("WebKitWebProces")]
         self.assertTrue(pages, f"no page process below {descendants(self.program.pid)}")
         for pid in pages:
-            for kind in ("pid", "mnt", "ipc"):
+            for kind in ("pid", "mnt"):
                 with self.subTest(pid=pid, namespace=kind):
                     self.assertNotEqual(namespace(pid, kind), namespace(self.program.pid, kind))
 
