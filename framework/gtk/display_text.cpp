@@ -12,11 +12,11 @@ bool BreaksOrHides(gunichar c) {
   return g_unichar_iscntrl(c) || c == 0x2028 || c == 0x2029;
 }
 
+} // namespace
+
 bool ChangesDirection(gunichar c) {
   return c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
 }
-
-} // namespace
 
 std::string OneLineExcerpt(std::string_view text, std::size_t most) {
   GCharPtr valid(g_utf8_make_valid(text.data(), static_cast<gssize>(text.size())));

@@ -3,11 +3,17 @@
 // a box taller or wider than the screen.
 #pragma once
 
+#include <glib.h>
+
 #include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace vcl::gtk {
+
+// A mark or override of text direction: it changes how a text reads without
+// being part of it ("evil\u202Efdp.exe" shows as "evilexe.pdf").
+bool ChangesDirection(gunichar c);
 
 // The most characters of such a text a box shows.
 inline constexpr std::size_t MostShownCharacters = 80;

@@ -1,4 +1,5 @@
 #include "download_names.h"
+#include "display_text.h"
 
 #include <glib.h>
 
@@ -43,11 +44,9 @@ std::optional<std::string> PercentDecoded(std::string_view text) {
 }
 
 // Characters that change how a name reads without being part of it: the
-// controls and the marks and overrides of text direction (with which
-// "evil\u202Efdp.exe" shows as "evilexe.pdf").
+// controls and the marks and overrides of text direction.
 bool IsHidden(gunichar c) {
-  return g_unichar_iscntrl(c) || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
-         (c >= 0x2066 && c <= 0x2069);
+  return g_unichar_iscntrl(c) || ChangesDirection(c);
 }
 
 // At most `limit` bytes of UTF-8 text, cut between characters.
