@@ -2,8 +2,11 @@
 // browser node; the page's input arrives on the web view, which stands for the
 // page's own window below it (so IsChild(browser, page) holds). Its peers do
 // what the Windows control does by itself: the session keeps logins between
-// runs (web_session.h), links go where they belong (navigation_policy.h), and
-// downloads are saved where the user chooses (download_saver.h).
+// runs (web_session.h), links go where they belong (navigation_policy.h),
+// downloads are saved where the user chooses (download_saver.h), and once the
+// portal's page has shown, nothing the page asks for replaces it with an error
+// page (shown_page_keeper.h). What the page may ask on the strength of the
+// user's click is counted by user_activation.h.
 //
 // The control's rectangle is the Windows engine's: the web view takes the
 // page's part of it that the parent shows (page_area.h).
@@ -17,6 +20,9 @@
 #include "navigation_policy.h"
 #include "page_area.h"
 #include "peers.h"
+#include "sandbox_check.h"
+#include "shown_page_keeper.h"
+#include "user_activation.h"
 #include "web_session.h"
 #include "webkit_library.h"
 #include "window_nodes.h"
@@ -37,6 +43,7 @@ public:
   BrowserView(TWebBrowser& browser, backend::ControlPeer& parent)
       : browser_(browser), child_(browser, parent),
         engineStart_(WindowOf(browser), [this] { CreateView(); }) {
+    StartSandboxCheck(); // answered by the time the view is made
     page_.Control = &browser;
     page_.Parent = child_.Handle();
     // The parent's client area clips the page: a new size of it, a new area.
@@ -87,6 +94,9 @@ private:
     // missing at the top).
     webkit.settings_set_hardware_acceleration_policy(webkit.web_view_get_settings(webView),
                                                      WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    // The window keeps its size and place: a page's requestFullscreen() fails.
+    webkit.settings_set_enable_fullscreen(webkit.web_view_get_settings(webView), FALSE);
+    keeper_.emplace(webView); // before anything else that handles a failed load
     signals_.Connect(view, "load-changed", G_CALLBACK(&BrowserView::OnLoadChanged), this);
     signals_.Connect(view, "script-dialog", G_CALLBACK(&BrowserView::OnScriptDialog), this);
     signals_.Connect(view, "permission-request", G_CALLBACK(&BrowserView::OnPermissionRequest),
@@ -94,8 +104,9 @@ private:
     signals_.Connect(view, "authenticate", G_CALLBACK(&BrowserView::OnAuthenticate), this);
     signals_.Connect(view, "print", G_CALLBACK(&BrowserView::OnPrint), this);
     signals_.Connect(view, "context-menu", G_CALLBACK(&BrowserView::OnContextMenu), this);
-    navigation_.emplace(webView);
-    downloads_.emplace(webView, WindowOf(browser_));
+    activation_.emplace(view);
+    navigation_.emplace(webView, *activation_);
+    downloads_.emplace(webView, WindowOf(browser_), *activation_);
     child_.Attach(view);
     MarkWidget(view, &page_);
     if (pendingUrl_) {
@@ -124,8 +135,10 @@ private:
     }
     switch (WebKit().script_dialog_get_dialog_type(dialog)) {
     case WEBKIT_SCRIPT_DIALOG_CONFIRM:
-    case WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM:
       WebKit().script_dialog_confirm_set_confirmed(dialog, FALSE);
+      break;
+    case WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM:
+      WebKit().script_dialog_confirm_set_confirmed(dialog, TRUE);
       break;
     case WEBKIT_SCRIPT_DIALOG_PROMPT:
       WebKit().script_dialog_prompt_set_text(
@@ -173,6 +186,8 @@ private:
   bool silent_ = false;
   std::optional<String> pendingUrl_;
   SignalConnections signals_;
+  std::optional<ShownPageKeeper> keeper_;
+  std::optional<UserActivation> activation_;
   std::optional<NavigationPolicy> navigation_;
   std::optional<DownloadSaver> downloads_;
   AfterFirstFrame engineStart_;

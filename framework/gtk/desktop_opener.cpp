@@ -15,15 +15,21 @@ void LeaveOurSession(gpointer) {
 
 } // namespace
 
-bool OpenOnDesktop(const std::string& address) {
+bool OpenOnDesktop(const std::string& address, std::string& reason) {
   char program[] = "xdg-open";
   std::string argument = address;
   char* argv[] = {program, argument.data(), nullptr};
   // Without G_SPAWN_DO_NOT_REAP_CHILD GLib starts it through a child of its
   // own that ends at once: ours never waits for it, and no zombie stays.
-  return g_spawn_async(nullptr, argv, nullptr,
-                       GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_STDIN_FROM_DEV_NULL),
-                       &LeaveOurSession, nullptr, nullptr, nullptr);
+  GError* error = nullptr;
+  if (g_spawn_async(nullptr, argv, nullptr,
+                    GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_STDIN_FROM_DEV_NULL),
+                    &LeaveOurSession, nullptr, nullptr, &error)) {
+    return true;
+  }
+  reason = error != nullptr ? error->message : "";
+  g_clear_error(&error);
+  return false;
 }
 
 } // namespace vcl::gtk

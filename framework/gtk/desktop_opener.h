@@ -8,7 +8,7 @@
 
 namespace vcl::gtk {
 
-// False when xdg-open cannot be started.
-bool OpenOnDesktop(const std::string& address);
+// False when xdg-open cannot be started, with the system's reason in `reason`.
+bool OpenOnDesktop(const std::string& address, std::string& reason);
 
 } // namespace vcl::gtk

@@ -1,4 +1,5 @@
 #include "download_names.h"
+#include "display_text.h"
 
 #include <glib.h>
 
@@ -8,6 +9,8 @@ namespace vcl::gtk {
 namespace {
 
 constexpr std::string_view PartialSuffix = ".XXXXXX.part";
+// What the web engine adds to the name it is given while it writes there.
+constexpr std::string_view EngineSuffix = ".wkdownload";
 // An extension longer than this is no extension worth keeping when a name is cut.
 constexpr std::size_t LongestKeptExtension = 16;
 
@@ -41,11 +44,9 @@ std::optional<std::string> PercentDecoded(std::string_view text) {
 }
 
 // Characters that change how a name reads without being part of it: the
-// controls and the marks and overrides of text direction (with which
-// "evil\u202Efdp.exe" shows as "evilexe.pdf").
+// controls and the marks and overrides of text direction.
 bool IsHidden(gunichar c) {
-  return g_unichar_iscntrl(c) || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
-         (c >= 0x2066 && c <= 0x2069);
+  return g_unichar_iscntrl(c) || ChangesDirection(c);
 }
 
 // At most `limit` bytes of UTF-8 text, cut between characters.
@@ -60,19 +61,39 @@ std::string_view CutToBytes(std::string_view text, std::size_t limit) {
   return text.substr(0, end);
 }
 
+// The extension worth keeping when a name is cut or numbered (".pdf"); "".
+std::string_view ExtensionOf(std::string_view name) {
+  std::size_t dot = name.rfind('.');
+  if (dot != std::string_view::npos && dot > 0 && name.size() - dot <= LongestKeptExtension) {
+    return name.substr(dot);
+  }
+  return {};
+}
+
+// `stem` + `tail` + the extension of `name`, at most MaxFileNameBytes bytes,
+// the stem cut to fit.
+std::string WithTail(std::string_view name, std::string_view tail) {
+  std::string_view extension = ExtensionOf(name);
+  std::string_view stem = name.substr(0, name.size() - extension.size());
+  return std::string(CutToBytes(stem, MaxFileNameBytes - extension.size() - tail.size())) +
+         std::string(tail) + std::string(extension);
+}
+
 // A name of at most MaxFileNameBytes bytes, cut before its extension.
 std::string Shortened(const std::string& name) {
-  if (name.size() <= MaxFileNameBytes) {
-    return name;
+  return name.size() <= MaxFileNameBytes ? name : WithTail(name, "");
+}
+
+// A leading dot hides a file and can make it a start-up file of the shell or
+// of another program (".bashrc"); trailing dots and blanks are lost or
+// misread elsewhere. A name offered from a server has none of them.
+std::string WithoutEdgeDots(const std::string& name) {
+  std::size_t first = name.find_first_not_of(". ");
+  if (first == std::string::npos) {
+    return {};
   }
-  std::size_t dot = name.rfind('.');
-  std::string_view extension;
-  if (dot != std::string::npos && dot > 0 && name.size() - dot <= LongestKeptExtension) {
-    extension = std::string_view(name).substr(dot);
-  }
-  std::string_view stem = std::string_view(name).substr(0, name.size() - extension.size());
-  return std::string(CutToBytes(stem, MaxFileNameBytes - extension.size())) +
-         std::string(extension);
+  std::size_t last = name.find_last_not_of(". \t");
+  return name.substr(first, last + 1 - first);
 }
 
 } // namespace
@@ -107,15 +128,20 @@ std::string OfferedFileName(std::string_view dispositionName, std::string_view e
     fromServer = *decoded;
   }
   for (const std::string& candidate : {fromServer, std::string(engineName)}) {
-    if (std::string plain = PlainFileName(candidate); !plain.empty()) {
+    if (std::string plain = WithoutEdgeDots(PlainFileName(candidate)); !plain.empty()) {
       return plain;
     }
   }
   return FallbackDownloadName;
 }
 
+std::string NumberedFileName(std::string_view fileName, int number) {
+  return WithTail(fileName, " (" + std::to_string(number) + ")");
+}
+
 std::string PartialFileTemplate(std::string_view fileName) {
-  return std::string(CutToBytes(fileName, MaxFileNameBytes - PartialSuffix.size())) +
+  return std::string(
+             CutToBytes(fileName, MaxFileNameBytes - PartialSuffix.size() - EngineSuffix.size())) +
          std::string(PartialSuffix);
 }
 

@@ -19,8 +19,9 @@ inline constexpr char FallbackDownloadName[] = "下载";
 // response's Content-Disposition header as sent ("" without one); a name that
 // sites written for Internet Explorer send percent-encoded is decoded. The web
 // engine's own suggestion (`engineName`, from the header or the address) is
-// used when that name leaves nothing usable: the engine drops a leading dot,
-// so it comes second.
+// used when that name leaves nothing usable. A name offered never starts or
+// ends with a dot or a blank (".bash_aliases" is offered as "bash_aliases"):
+// the user may still type one in the dialog.
 std::string OfferedFileName(std::string_view dispositionName, std::string_view engineName);
 
 // A name reduced to a plain file name: what follows its last folder separator
@@ -30,9 +31,15 @@ std::string OfferedFileName(std::string_view dispositionName, std::string_view e
 // bytes that are not UTF-8.
 std::string PlainFileName(std::string_view name);
 
+// The name offered in place of `fileName` when that is taken: "report (1).pdf"
+// for number 1, the extension kept and the whole at most MaxFileNameBytes.
+std::string NumberedFileName(std::string_view fileName, int number);
+
 // The template (for mkstemp: six X to be replaced) of the partial file that
 // receives a download for the file `fileName`, in the same folder:
-// "report.pdf.XXXXXX.part", the name shortened to keep it a valid file name.
+// "report.pdf.XXXXXX.part", the name shortened so that the web engine's own
+// temporary name beside it ("….part.wkdownload") is a valid file name too:
+// every name the file system takes can be saved.
 std::string PartialFileTemplate(std::string_view fileName);
 
 } // namespace vcl::gtk

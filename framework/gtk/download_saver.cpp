@@ -1,5 +1,6 @@
 #include "download_saver.h"
 #include "dialogs.h"
+#include "display_text.h"
 #include "download_names.h"
 #include "partial_file.h"
 #include "save_dialog.h"
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <utility>
 
 namespace vcl::gtk {
 
@@ -20,12 +22,17 @@ struct DownloadSaver::Transfer {
   std::string offeredName;
   std::string target; // where the user chose to save it; "" until then
   std::unique_ptr<PartialFile> partial;
+  bool unasked = false; // no click or key press of the user started it
+  bool claims = false;  // its target, for others
   bool failed = false;
   bool ended = false;
   SignalConnections signals;
 };
 
 namespace {
+
+// Downloads waiting for the save dialog, at most; more are cancelled.
+constexpr std::size_t MostWaiting = 8;
 
 // The file name of the response's Content-Disposition header, as sent; "" without one.
 std::string DispositionName(WebKitDownload* download) {
@@ -63,23 +70,40 @@ bool IsDownloadError(const GError* error, WebKitDownloadError code) {
   return error->domain == WebKit().download_error_quark() && error->code == code;
 }
 
-// A file's name and folder as the user reads them.
+std::string BaseName(const std::string& path) {
+  GCharPtr name(g_path_get_basename(path.c_str()));
+  return name.get();
+}
+
+std::string FolderPath(const std::string& path) {
+  GCharPtr folder(g_path_get_dirname(path.c_str()));
+  return folder.get();
+}
+
+// A file's name and folder as the user reads them, on one line.
 std::string NameOf(const std::string& path) {
   GCharPtr shown(g_filename_display_basename(path.c_str()));
-  return shown.get();
+  return OneLineExcerpt(shown.get());
 }
 
 std::string FolderOf(const std::string& path) {
-  GCharPtr folder(g_path_get_dirname(path.c_str()));
-  GCharPtr shown(g_filename_display_name(folder.get()));
-  return shown.get();
+  GCharPtr shown(g_filename_display_name(FolderPath(path).c_str()));
+  return OneLineExcerpt(shown.get());
 }
 
 } // namespace
 
-DownloadSaver::DownloadSaver(WebKitWebView* view, GtkWindow* owner)
-    : view_(view), owner_(GObjectRef<GtkWidget>::Share(GTK_WIDGET(owner))) {
+DownloadSaver::DownloadSaver(WebKitWebView* view, GtkWindow* owner, UserActivation& activation)
+    : view_(view), owner_(GObjectRef<GtkWidget>::Share(GTK_WIDGET(owner))),
+      activation_(activation) {
   signals_.Connect(WebSession(), "download-started", G_CALLBACK(&DownloadSaver::OnStarted), this);
+  signals_.Connect(view, "load-changed", G_CALLBACK(&DownloadSaver::OnLoadChanged), this);
+  GCharPtr folder(g_build_filename(g_get_user_data_dir(), "varnelo", nullptr));
+  if (g_file_test(folder.get(), G_FILE_TEST_IS_DIR)) {
+    GCharPtr path(g_build_filename(folder.get(), "partial-downloads", nullptr));
+    record_ = std::make_unique<PartialFileRecord>(path.get());
+    record_->RemoveLeftBehind();
+  }
 }
 
 DownloadSaver::~DownloadSaver() {
@@ -103,6 +127,7 @@ void DownloadSaver::OnStarted(WebKitWebContext*, WebKitDownload* download, gpoin
     return; // another view's, which its own saver takes
   }
   auto transfer = std::make_shared<Transfer>(*me, download);
+  transfer->unasked = !me->activation_.SpendOnDownload();
   Transfer* data = transfer.get();
   transfer->signals.Connect(download, "decide-destination",
                             G_CALLBACK(&DownloadSaver::OnDecideDestination), data);
@@ -123,7 +148,8 @@ gboolean DownloadSaver::OnDecideDestination(WebKitDownload* download, gchar* sug
         OfferedFileName(DispositionName(download), suggested != nullptr ? suggested : "");
     auto found = std::find_if(me.transfers_.begin(), me.transfers_.end(),
                               [&](const auto& t) { return t.get() == transfer; });
-    if (found != me.transfers_.end()) {
+    bool room = !(transfer->unasked && me.UnaskedOneWaits()) && me.waiting_.size() < MostWaiting;
+    if (found != me.transfers_.end() && room) {
       me.waiting_.push_back(*found);
       // Not inside the engine's signal: the dialog runs a loop of its own.
       me.deferred_.Post([&me] { me.AskNext(); });
@@ -136,18 +162,42 @@ gboolean DownloadSaver::OnDecideDestination(WebKitDownload* download, gchar* sug
   return TRUE; // the engine's own choice of place is never taken
 }
 
+// A new page in the view: what the page before asked for is not asked about.
+void DownloadSaver::OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+  if (event == WEBKIT_LOAD_COMMITTED) {
+    auto* me = static_cast<DownloadSaver*>(self);
+    Application->Guard([me] { me->DropWaiting(); });
+  }
+}
+
+void DownloadSaver::DropWaiting() {
+  std::deque<std::shared_ptr<Transfer>> dropped = std::exchange(waiting_, {});
+  for (const auto& transfer : dropped) {
+    if (!transfer->ended) {
+      WebKit().download_cancel(transfer->download.Get());
+    }
+  }
+}
+
+bool DownloadSaver::UnaskedOneWaits() const {
+  auto unaskedUnderWay = [](const std::shared_ptr<Transfer>& transfer) {
+    return transfer && transfer->unasked && !transfer->ended;
+  };
+  return unaskedUnderWay(asked_) || std::any_of(waiting_.begin(), waiting_.end(), unaskedUnderWay);
+}
+
 void DownloadSaver::AskNext() {
-  if (asking_ || waiting_.empty()) {
+  if (asked_ || waiting_.empty()) {
     return;
   }
   std::shared_ptr<Transfer> transfer = waiting_.front();
   waiting_.pop_front();
-  asking_ = true;
+  asked_ = transfer;
   std::optional<std::string> target;
   if (!transfer->ended) {
-    target = RunSaveDialog(GTK_WINDOW(owner_.Get()), DownloadFolder(), transfer->offeredName);
+    target = AskWhere(*transfer);
   }
-  asking_ = false;
+  asked_.reset();
   if (!transfer->ended) {
     if (target) {
       StartWriting(*transfer, *target);
@@ -162,18 +212,62 @@ void DownloadSaver::AskNext() {
   deferred_.Post([this] { AskNext(); });
 }
 
+// The save dialog, until the user cancels it or chooses a name that no other
+// download is under way to.
+std::optional<std::string> DownloadSaver::AskWhere(const Transfer& transfer) {
+  std::string folder = DownloadFolder();
+  std::string name = FreeName(folder, transfer.offeredName);
+  for (;;) {
+    std::optional<std::string> target = RunSaveDialog(GTK_WINDOW(owner_.Get()), folder, name);
+    if (!target || !IsClaimed(*target) || transfer.ended) {
+      return target;
+    }
+    RunMessageBox(Application->Title,
+                  FromUtf8("“" + NameOf(*target) + "”正在下载中，请换一个名字。"),
+                  backend::MessageBoxKind::Error);
+    folder = FolderPath(*target);
+    name = FreeName(folder, BaseName(*target));
+  }
+}
+
+bool DownloadSaver::IsClaimed(const std::string& path) const {
+  return claimed_.contains(path);
+}
+
+// `name` in `folder` if no download is under way to it; else the first
+// numbered name that neither a download nor a file has.
+std::string DownloadSaver::FreeName(const std::string& folder, const std::string& name) const {
+  auto pathOf = [&](const std::string& file) {
+    GCharPtr path(g_build_filename(folder.c_str(), file.c_str(), nullptr));
+    return std::string(path.get());
+  };
+  if (!IsClaimed(pathOf(name))) {
+    return name;
+  }
+  for (int number = 1; number < 1000; ++number) {
+    std::string candidate = NumberedFileName(name, number);
+    std::string path = pathOf(candidate);
+    if (!IsClaimed(path) && !g_file_test(path.c_str(), G_FILE_TEST_EXISTS)) {
+      return candidate;
+    }
+  }
+  return name; // refused when chosen, like any claimed name
+}
+
 void DownloadSaver::StartWriting(Transfer& transfer, const std::string& target) {
   const WebKitFunctions& webkit = WebKit();
   transfer.target = target;
   int error = 0;
-  transfer.partial = PartialFile::Create(target, error);
+  transfer.partial = PartialFile::Create(target, error, record_.get());
   if (!transfer.partial) {
-    SayCannotSave(transfer, error);
+    SayCannotSave(transfer, g_strerror(error));
     transfer.signals.DisconnectAll(); // its cancellation needs no word of its own
     webkit.download_cancel(transfer.download.Get());
     Forget(transfer);
     return;
   }
+  claimed_.insert(target);
+  transfer.claims = true;
   // The partial file is ours, made for the engine to fill.
   webkit.download_set_allow_overwrite(transfer.download.Get(), TRUE);
   webkit.download_set_destination(transfer.download.Get(), transfer.partial->Path().c_str());
@@ -190,7 +284,7 @@ void DownloadSaver::OnFailed(WebKitDownload*, GError* error, gpointer data) {
       return; // not chosen yet (AskNext tells), or the user's own cancellation
     }
     if (IsDownloadError(error, WEBKIT_DOWNLOAD_ERROR_DESTINATION)) {
-      me.SayCannotSave(*transfer, 0);
+      me.SayCannotSave(*transfer, error->message); // the system's reason, in the engine's words
     } else {
       me.SayTransferFailed(*transfer);
     }
@@ -211,7 +305,7 @@ void DownloadSaver::Finish(Transfer& transfer) {
       transfer.partial.reset();
       SayTransferFailed(transfer);
     } else if (!transfer.partial->Commit(error)) {
-      SayCannotSave(transfer, error);
+      SayCannotSave(transfer, g_strerror(error));
     }
   }
   Forget(transfer);
@@ -220,15 +314,18 @@ void DownloadSaver::Finish(Transfer& transfer) {
 // Lets go of a transfer once the engine's signal that ended it is over.
 void DownloadSaver::Forget(Transfer& transfer) {
   transfer.ended = true;
+  if (std::exchange(transfer.claims, false)) {
+    claimed_.erase(transfer.target);
+  }
   deferred_.Post([this, gone = &transfer] {
     std::erase_if(transfers_, [gone](const auto& t) { return t.get() == gone; });
   });
 }
 
-void DownloadSaver::SayCannotSave(const Transfer& transfer, int error) {
+void DownloadSaver::SayCannotSave(const Transfer& transfer, const std::string& reason) {
   std::string text =
       "无法把“" + NameOf(transfer.target) + "”保存到“" + FolderOf(transfer.target) + "”";
-  text += error != 0 ? std::string("：") + g_strerror(error) + "。" : "。";
+  text += reason.empty() ? "。" : "：" + OneLineExcerpt(reason, 200) + "。";
   deferred_.Post([text] {
     RunMessageBox(Application->Title, FromUtf8(text), backend::MessageBoxKind::Error);
   });

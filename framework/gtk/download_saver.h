@@ -2,16 +2,29 @@
 // has chosen where, in the save dialog. The data then goes to a partial file
 // beside the chosen one and takes its place only once complete; a failed or
 // cancelled transfer leaves every file as it was, and a failure after the user
-// chose a place is shown in a message box. Downloads that come while the
-// dialog is open wait their turn.
+// chose a place is shown in a message box, with the system's reason.
+//
+// Downloads that come while the dialog is open wait their turn. A name chosen
+// is claimed until its transfer ends: the dialog offers a free name ("report
+// (1).pdf") in place of one being downloaded to, and refuses it if typed.
+// A download that no click or key press of the user started (a page's hidden
+// frames, a script) is asked about only while no other such download is
+// asked about or waiting: the rest are cancelled. What waits is cancelled
+// too when the page that asked is gone. Partial files that a crash of the
+// program left behind are removed when the next saver is made.
 #pragma once
 
 #include "deferred_calls.h"
 #include "gobject_ref.h"
+#include "partial_file_record.h"
+#include "user_activation.h"
 #include "webkit_library.h"
 
 #include <deque>
 #include <memory>
+#include <optional>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace vcl::gtk {
@@ -19,7 +32,7 @@ namespace vcl::gtk {
 class DownloadSaver {
 public:
   // Saves the downloads of `view`, with their dialogs over `owner`.
-  DownloadSaver(WebKitWebView* view, GtkWindow* owner);
+  DownloadSaver(WebKitWebView* view, GtkWindow* owner, UserActivation& activation);
   // Transfers still running are cancelled, their partial files removed.
   ~DownloadSaver();
   DownloadSaver(const DownloadSaver&) = delete;
@@ -32,19 +45,29 @@ private:
   static gboolean OnDecideDestination(WebKitDownload*, gchar* suggested, gpointer transfer);
   static void OnFailed(WebKitDownload*, GError* error, gpointer transfer);
   static void OnFinished(WebKitDownload*, gpointer transfer);
+  static void OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self);
 
   void AskNext();
+  std::optional<std::string> AskWhere(const Transfer& transfer);
+  bool IsClaimed(const std::string& path) const;
+  std::string FreeName(const std::string& folder, const std::string& name) const;
+  bool UnaskedOneWaits() const;
+  void DropWaiting();
   void StartWriting(Transfer& transfer, const std::string& target);
   void Finish(Transfer& transfer);
   void Forget(Transfer& transfer);
-  void SayCannotSave(const Transfer& transfer, int error);
+  void SayCannotSave(const Transfer& transfer, const std::string& reason);
   void SayTransferFailed(const Transfer& transfer);
 
   WebKitWebView* view_;
   GObjectRef<GtkWidget> owner_;
+  // Before the transfers, whose partial files it outlives.
+  std::unique_ptr<PartialFileRecord> record_; // none without a data folder of ours
   std::vector<std::shared_ptr<Transfer>> transfers_;
   std::deque<std::shared_ptr<Transfer>> waiting_; // for the save dialog, in order
-  bool asking_ = false;
+  std::shared_ptr<Transfer> asked_;               // the one the dialog is open for
+  std::set<std::string> claimed_;                 // the targets of transfers under way
+  UserActivation& activation_;
   DeferredCalls deferred_;
   SignalConnections signals_;
 };

@@ -1,6 +1,7 @@
 #include "navigation_policy.h"
 #include "desktop_opener.h"
 #include "dialogs.h"
+#include "display_text.h"
 #include "link_rules.h"
 #include "vcl/forms.h"
 
@@ -23,7 +24,8 @@ std::string Readable(const std::string& address) {
 
 } // namespace
 
-NavigationPolicy::NavigationPolicy(WebKitWebView* view) {
+NavigationPolicy::NavigationPolicy(WebKitWebView* view, UserActivation& activation)
+    : activation_(activation) {
   signals_.Connect(view, "decide-policy", G_CALLBACK(&NavigationPolicy::OnDecidePolicy), this);
   signals_.Connect(view, "create", G_CALLBACK(&NavigationPolicy::OnCreate), this);
 }
@@ -101,13 +103,18 @@ bool NavigationPolicy::MayShow(WebKitResponsePolicyDecision* decision) {
 }
 
 void NavigationPolicy::OpenOnDesktopOrSaySo(const std::string& address) {
-  if (OpenOnDesktop(address)) {
+  if (!activation_.SpendOnHandOff()) {
+    return; // this click has had its hand-off, or the page asks too often
+  }
+  std::string reason;
+  if (OpenOnDesktop(address, reason)) {
     return;
   }
+  std::string text = "没有程序可以打开“" + OneLineExcerpt(Readable(address)) + "”";
+  text += reason.empty() ? "。" : "：" + OneLineExcerpt(reason, 200) + "。";
   // Not inside the engine's signal: the box runs a loop of its own.
-  deferred_.Post([shown = Readable(address)] {
-    RunMessageBox(Application->Title, FromUtf8("没有程序可以打开“" + shown + "”。"),
-                  backend::MessageBoxKind::Error);
+  deferred_.Post([text] {
+    RunMessageBox(Application->Title, FromUtf8(text), backend::MessageBoxKind::Error);
   });
 }
 

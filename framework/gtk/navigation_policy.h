@@ -1,11 +1,14 @@
 // What the web view does with the addresses a page asks for, by the rules of
 // link_rules.h: pages of the web stay in the view, mail links and new windows
 // from the user's click go to the desktop, everything else is refused. The
-// program never opens a second window of its own.
+// program never opens a second window of its own. One click or key press of
+// the user hands at most one address to the desktop, whatever the page asks
+// on its strength (user_activation.h).
 #pragma once
 
 #include "deferred_calls.h"
 #include "gobject_ref.h"
+#include "user_activation.h"
 #include "webkit_library.h"
 
 #include <string>
@@ -15,7 +18,7 @@ namespace vcl::gtk {
 class NavigationPolicy {
 public:
   // Decides for `view` from now on, for as long as this exists.
-  explicit NavigationPolicy(WebKitWebView* view);
+  NavigationPolicy(WebKitWebView* view, UserActivation& activation);
   NavigationPolicy(const NavigationPolicy&) = delete;
   NavigationPolicy& operator=(const NavigationPolicy&) = delete;
 
@@ -30,6 +33,7 @@ private:
   bool MayShow(WebKitResponsePolicyDecision* decision);
   void OpenOnDesktopOrSaySo(const std::string& address);
 
+  UserActivation& activation_;
   DeferredCalls deferred_;
   SignalConnections signals_;
 };

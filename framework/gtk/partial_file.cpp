@@ -12,23 +12,53 @@
 
 namespace vcl::gtk {
 
-std::unique_ptr<PartialFile> PartialFile::Create(const std::string& target, int& error) {
-  GCharPtr folder(g_path_get_dirname(target.c_str()));
-  GCharPtr name(g_path_get_basename(target.c_str()));
-  GCharPtr path(g_build_filename(folder.get(), PartialFileTemplate(name.get()).c_str(), nullptr));
-  // With the permissions a new file gets (the umask applies), not the
-  // owner-only ones of a temporary file.
-  int fd = g_mkstemp_full(path.get(), O_RDWR | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    error = errno;
-    return nullptr;
+namespace {
+
+// `pattern` with its six X replaced by letters and digits picked at random.
+std::string WithRandomLetters(std::string pattern) {
+  static constexpr char Letters[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::size_t x = pattern.rfind("XXXXXX");
+  for (std::size_t i = x; i < x + 6; ++i) {
+    pattern[i] = Letters[g_random_int_range(0, sizeof Letters - 1)];
   }
-  close(fd);
-  return std::unique_ptr<PartialFile>(new PartialFile(path.get(), target));
+  return pattern;
 }
 
-PartialFile::PartialFile(std::string path, std::string target)
-    : path_(std::move(path)), target_(std::move(target)) {}
+} // namespace
+
+std::unique_ptr<PartialFile> PartialFile::Create(const std::string& target, int& error,
+                                                 PartialFileRecord* record) {
+  GCharPtr folder(g_path_get_dirname(target.c_str()));
+  GCharPtr name(g_path_get_basename(target.c_str()));
+  GCharPtr pattern(
+      g_build_filename(folder.get(), PartialFileTemplate(name.get()).c_str(), nullptr));
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string path = WithRandomLetters(pattern.get());
+    // Written down before it exists: a crash right after leaves nothing unrecorded.
+    if (record != nullptr) {
+      record->Add(path);
+    }
+    // With the permissions a new file gets (the umask applies), not the
+    // owner-only ones of a temporary file.
+    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    error = errno;
+    if (fd >= 0) {
+      close(fd);
+      return std::unique_ptr<PartialFile>(new PartialFile(path, target, record));
+    }
+    if (record != nullptr) {
+      record->Remove(path);
+    }
+    if (error != EEXIST) {
+      return nullptr;
+    }
+  }
+  return nullptr; // error is EEXIST
+}
+
+PartialFile::PartialFile(std::string path, std::string target, PartialFileRecord* record)
+    : path_(std::move(path)), target_(std::move(target)), record_(record) {}
 
 PartialFile::~PartialFile() {
   Remove();
@@ -41,6 +71,9 @@ bool PartialFile::Commit(int& error) {
     return false;
   }
   present_ = false;
+  if (record_ != nullptr) {
+    record_->Remove(path_);
+  }
   return true;
 }
 
@@ -48,6 +81,9 @@ void PartialFile::Remove() {
   if (present_) {
     g_unlink(path_.c_str());
     present_ = false;
+    if (record_ != nullptr) {
+      record_->Remove(path_);
+    }
   }
 }
 

@@ -2,8 +2,12 @@
 // the file the user chose, moved over it only once every byte has arrived, and
 // removed in every other case, so the chosen file is either untouched or
 // wholly replaced. (When the program ends during a transfer, the web engine
-// removes it, as it removes the destination of every download it cancels.)
+// removes it, as it removes the destination of every download it cancels;
+// when both are killed, the record of partial files, if given, names it for
+// the next start.)
 #pragma once
+
+#include "partial_file_record.h"
 
 #include <memory>
 #include <string>
@@ -13,9 +17,11 @@ namespace vcl::gtk {
 class PartialFile {
 public:
   // Makes the partial file for `target` (a full path) in the target's folder,
-  // named after it (PartialFileTemplate). nullptr, with the errno value in
-  // `error`, when it cannot be made.
-  static std::unique_ptr<PartialFile> Create(const std::string& target, int& error);
+  // named after it (PartialFileTemplate), and writes it down in `record`
+  // while it exists. nullptr, with the errno value in `error`, when it
+  // cannot be made.
+  static std::unique_ptr<PartialFile> Create(const std::string& target, int& error,
+                                             PartialFileRecord* record = nullptr);
 
   // Removes the file unless it was moved into place.
   ~PartialFile();
@@ -30,11 +36,12 @@ public:
   bool Commit(int& error);
 
 private:
-  PartialFile(std::string path, std::string target);
+  PartialFile(std::string path, std::string target, PartialFileRecord* record);
   void Remove();
 
   std::string path_;
   std::string target_;
+  PartialFileRecord* record_;
   bool present_ = true;
 };
 

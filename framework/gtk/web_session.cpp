@@ -1,10 +1,14 @@
 #include "web_session.h"
 #include "gobject_ref.h"
+#include "sandbox_check.h"
+#include "vcl/sysutils.h"
 
 #include <glib.h>
 #include <glib/gstdio.h>
 
+#include <ftw.h>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vcl::gtk {
@@ -12,13 +16,25 @@ namespace {
 
 constexpr char ProgramFolderName[] = "varnelo";
 
-// The program's folder under `base`, made (for this user only) if need be;
-// "" when it cannot be made or written to.
+// What lies in the program's folders for no one but the user: a folder
+// 0700, a file 0600, whatever modes an earlier version or umask gave them.
+// Symbolic links are not followed.
+int MakePrivate(const char* path, const struct stat* info, int kind, struct FTW*) {
+  mode_t wanted = kind == FTW_D ? 0700 : 0600;
+  if ((kind == FTW_D || kind == FTW_F) && (info->st_mode & 07777) != wanted) {
+    chmod(path, wanted);
+  }
+  return 0; // on with the rest, whatever one entry did
+}
+
+// The program's folder under `base`, made (for this user only) if need be,
+// and made private if it was not; "" when it cannot be made or written to.
 std::string OwnFolderIn(const char* base) {
   GCharPtr folder(g_build_filename(base, ProgramFolderName, nullptr));
   if (g_mkdir_with_parents(folder.get(), 0700) != 0 || g_access(folder.get(), W_OK) != 0) {
     return {};
   }
+  nftw(folder.get(), &MakePrivate, 16, FTW_PHYS);
   return folder.get();
 }
 
@@ -41,10 +57,18 @@ GObjectRef<WebKitWebsiteDataManager> NewDataManager() {
 
 GObjectRef<WebKitWebContext> NewSession() {
   const WebKitFunctions& webkit = WebKit();
+  // Never a page outside the sandbox; the user is told why there is none.
+  if (std::string problem = SandboxProblem(); !problem.empty()) {
+    throw Exception(FromUtf8(problem));
+  }
   GObjectRef<WebKitWebsiteDataManager> manager = NewDataManager();
   webkit.website_data_manager_set_tls_errors_policy(manager.Get(), WEBKIT_TLS_ERRORS_POLICY_FAIL);
-  return GObjectRef<WebKitWebContext>::Take(
+  auto session = GObjectRef<WebKitWebContext>::Take(
       webkit.web_context_new_with_website_data_manager(manager.Get()));
+  // The page's process runs in the engine's sandbox (bubblewrap and seccomp):
+  // remote content, assumed hostile. Set before the first process starts.
+  webkit.web_context_set_sandbox_enabled(session.Get(), TRUE);
+  return session;
 }
 
 } // namespace

@@ -23,6 +23,8 @@ namespace vcl::gtk {
   X(web_view_load_uri)                                                                             \
   X(web_view_get_uri)                                                                              \
   X(settings_set_hardware_acceleration_policy)                                                     \
+  X(settings_set_enable_fullscreen)                                                                \
+  X(web_context_set_sandbox_enabled)                                                               \
   X(script_dialog_get_dialog_type)                                                                 \
   X(script_dialog_confirm_set_confirmed)                                                           \
   X(script_dialog_prompt_get_default_text)                                                         \

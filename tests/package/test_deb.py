@@ -92,10 +92,13 @@ class PackageAsFile(unittest.TestCase):
                 self.assertTrue(line.startswith(" ") and len(line) <= 80)
                 self.assertTrue(line.isascii(), "the description is in English")
 
-    def test_depends_names_every_linked_library_and_the_web_engine(self):
+    def test_depends_names_every_linked_library_the_web_engine_and_its_sandbox(self):
         depends = relation_names(self.control["Depends"])
         # Loaded by the program itself (dlopen), so no tool finds it.
         self.assertIn("libwebkit2gtk-4.1-0", depends)
+        # The page's process runs in the engine's sandbox, which needs both.
+        self.assertIn("bubblewrap", depends)
+        self.assertIn("xdg-dbus-proxy", depends)
         self.assertRegex(self.control["Depends"], r"libwebkit2gtk-4\.1-0 \(>= [0-9.]+\)")
         program = elf.Elf(self.deb.read(PROGRAM))
         needed = program.needed()

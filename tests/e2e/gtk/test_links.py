@@ -2,8 +2,8 @@
 with target="_blank", window.open in a click handler) opens in the desktop's
 browser and one from a timer nowhere; a mail link goes to the desktop's mail
 program; file:, data: and about: addresses are refused; a page with an
-invalid certificate shows the web engine's error page in the window's frame.
-In every case the program keeps its one window, and the portal its page.
+invalid certificate is refused, the portal's page staying in its place. In
+every case the program keeps its one window, and the portal its page.
 
 The desktop's programs are a stand-in xdg-open on PATH that writes down what
 it was asked to open (e2e.desktop)."""
@@ -14,10 +14,7 @@ import unittest
 from e2e import wait, x11
 from e2e.desktop import DesktopOpener
 from e2e.portal import TlsServer, button_page, row_centre
-from e2e.screen import colour
-from e2e.varnelo import (APPLICATION_TITLE, FRAME, MAIN_WINDOW_TITLE, PAGE, PAGE_FILL, VarneloTestCase,
-                         in_window)
-from e2e.x11 import Rect
+from e2e.varnelo import APPLICATION_TITLE, MAIN_WINDOW_TITLE, VarneloTestCase, in_window
 
 PORT = int(os.environ.get("VARNELO_E2E_PORTAL_PORT", "0"))
 PORTAL = f"http://127.0.0.1:{PORT}"
@@ -123,31 +120,18 @@ class Links(PortalWithLinks):
         self.assertEqual(self.desktop.opened(), [])
         self.expect_one_window()
 
-    def test_a_site_with_an_invalid_certificate_is_refused_with_the_engines_error_page(self):
+    def test_a_site_with_an_invalid_certificate_is_refused_and_the_portal_stays(self):
         site = TlsServer(TLS_PORT, self.user.root / "tls").start()
         self.addCleanup(site.stop)
         # The site itself works, for a client that trusts any certificate.
         self.assertIn("不该显示".encode(), site.fetch_trusting_anything())
         self.assertEqual(site.requests(), ["/"])
 
+        self.expect_same_page("before")
         self.click_row(BAD_CERTIFICATE)
         wait.until(site.failed_handshakes, 30, "the browser's handshake with the site")
-        area = x11.geometry(self.window)
-        page = PAGE.moved(area.x, area.y)
-        middle = (page.x + page.width // 2, page.y + page.height // 2)
-        site_colour = colour("#c00000")
-
-        # Neither the portal nor the site, and not blank: the engine's words.
-        def error_page(shot):
-            background = shot.pixel(*middle)
-            top = Rect(page.x, page.y, page.width, 60)
-            return (background not in (PAGE_FILL, site_colour) and
-                    shot.bounds_of_not(background, top) is not None)
-
-        shot = self.wait_for_screen(error_page, "the engine's error page", "certificate-error")
-        # Framed like any page: the frame colour left, right and along the bottom.
-        for x, y in ((0, 300), (area.width - 1, 300), (500, area.height - 1)):
-            self.assertEqual(shot.pixel(area.x + x, area.y + y), FRAME, (x, y))
+        # No error page in the portal's place: the same page, alive.
+        self.expect_same_page("after-certificate-error")
         self.assertEqual(site.requests(), ["/"], "the browser's request went through")
         self.expect_one_window()
 

@@ -4,7 +4,7 @@ the page's right edge, where the mouse can drag it."""
 
 import unittest
 
-from e2e import x11
+from e2e import wait, x11
 from e2e.portal import PAGE_COLOUR
 from e2e.screen import colour
 from e2e.varnelo import PAGE, PAGE_FILL, VarneloTestCase
@@ -99,11 +99,22 @@ class PageArea(VarneloTestCase):
         page = self.on_screen(PAGE)
         # The strip down the right edge, between the corner squares.
         strip = Rect(page.right - 16, page.y + MARK, 16, page.height - 2 * MARK)
-        # The pointer over the page's right edge brings its scrollbar up.
+        # The pointer over the page's right edge brings its scrollbar up: the
+        # overlay's thin indicator first, then, once it has grown under the
+        # pointer, the whole bar.
         x11.move_mouse(page.right - 4, page.y + page.height // 2)
-        hovered = self.wait_for_screen(lambda shot: shot.bounds_of_not(PAGE_FILL, strip),
-                                       "the scrollbar at the page's right edge", "scrollbar")
+
+        def whole_bar(shot):
+            bar = shot.bounds_of_not(PAGE_FILL, strip)
+            return bar is not None and bar.height > page.height * 9 // 10
+
+        try:
+            hovered = self.wait_for_screen(whole_bar, "the scrollbar at the page's right edge",
+                                           "scrollbar")
+        except wait.WaitTimeout:
+            hovered = self.screenshot("scrollbar-not-whole")
         bar = hovered.bounds_of_not(PAGE_FILL, strip)
+        self.assertIsNotNone(bar, "no scrollbar at the page's right edge")
         # (WebKit keeps its overlay scrollbar a few pixels off the edge.)
         self.assertGreaterEqual(bar.right, page.right - 6, f"{bar} is not at the right edge")
         self.assertGreater(bar.height, page.height * 9 // 10, f"{bar} is not the page's height")

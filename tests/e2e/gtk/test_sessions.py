@@ -1,8 +1,11 @@
 """A login survives a restart, as with the Windows browser control: a cookie
 with Max-Age and the site's storage (local storage, IndexedDB) are there when
 the program starts again, a session cookie is not. They are kept under
-$XDG_DATA_HOME/varnelo, the cache under $XDG_CACHE_HOME/varnelo."""
+$XDG_DATA_HOME/varnelo, the cache under $XDG_CACHE_HOME/varnelo, both the
+user's alone."""
 
+import os
+import stat
 import unittest
 
 from e2e.portal import button_page
@@ -85,6 +88,25 @@ class Sessions(VarneloTestCase):
         # a cache of its own).
         self.assertEqual(sorted(p.name for p in self.user.data.iterdir()), ["varnelo"])
         self.assertFalse((self.user.cache / "webkitgtk").exists())
+
+    def test_site_data_left_open_to_others_is_made_private(self):
+        self.portal = self.start_portal(page=button_page([], SCRIPT), page_headers=COOKIES)
+        # As an earlier version left them under umask 022.
+        planted = []
+        for base in (self.user.data, self.user.cache):
+            folder = base / "varnelo" / "storage"
+            folder.mkdir(parents=True)
+            (folder / "entry").write_bytes(b"site data\n")
+            for path, mode in ((base / "varnelo", 0o755), (folder, 0o755),
+                               (folder / "entry", 0o644)):
+                os.chmod(path, mode)
+                planted.append(path)
+
+        self.run_once()
+        for path in planted:
+            with self.subTest(str(path.relative_to(self.user.home))):
+                wanted = 0o700 if path.is_dir() else 0o600
+                self.assertEqual(oct(stat.S_IMODE(path.stat().st_mode)), oct(wanted))
 
 
 if __name__ == "__main__":

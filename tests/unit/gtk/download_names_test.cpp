@@ -11,6 +11,7 @@ namespace {
 
 using vcl::gtk::FallbackDownloadName;
 using vcl::gtk::MaxFileNameBytes;
+using vcl::gtk::NumberedFileName;
 using vcl::gtk::OfferedFileName;
 using vcl::gtk::PartialFileTemplate;
 using vcl::gtk::PlainFileName;
@@ -84,8 +85,13 @@ TEST(DownloadNames, TheOfferedNameComesFromTheHeaderFirstThenTheEngine) {
     std::string offered;
   } cases[] = {
       {"the header's name", "report.pdf", "report.pdf", "report.pdf"},
-      {"its leading dot, which the engine drops", ".hidden.cfg", "hidden.cfg", ".hidden.cfg"},
-      {"its folders dropped", "../../x/.hid.txt", "hid.txt", ".hid.txt"},
+      {"without a leading dot", ".bash_aliases", "bash_aliases", "bash_aliases"},
+      {"without leading dots and blanks", ". .. profile", "x", "profile"},
+      {"without trailing dots and blanks", "report.pdf. . ", "x", "report.pdf"},
+      {"dots inside stay", "v1.2..tar.gz", "x", "v1.2..tar.gz"},
+      {"its folders and its dot dropped", "../../x/.hid.txt", "hid.txt", "hid.txt"},
+      {"only dots and blanks: the engine's name", ". . .", "download.bin", "download.bin"},
+      {"the engine's name without its dot too", "", ".profile", "profile"},
       {"percent-encoded UTF-8, as sites for Internet Explorer send it",
        "%E4%BA%A4%E6%98%93%E8%BD%AF%E4%BB%B6.exe", "ignored.exe", "交易软件.exe"},
       {"percent signs that do not decode to UTF-8 stay", "100%ff.txt", "x", "100%ff.txt"},
@@ -101,14 +107,31 @@ TEST(DownloadNames, TheOfferedNameComesFromTheHeaderFirstThenTheEngine) {
   }
 }
 
-TEST(DownloadNames, ThePartialFileIsNamedAfterItsTargetAndStaysAValidName) {
+TEST(DownloadNames, ATakenNameIsNumberedBeforeItsExtension) {
+  EXPECT_EQ(NumberedFileName("report.pdf", 1), "report (1).pdf");
+  EXPECT_EQ(NumberedFileName("交易软件.exe", 12), "交易软件 (12).exe");
+  EXPECT_EQ(NumberedFileName("README", 2), "README (2)");
+
+  // The longest name keeps its number and extension; the stem gives way.
+  std::string numbered = NumberedFileName(Repeat("报", 83) + ".pdf", 3); // 253 bytes
+  EXPECT_LE(numbered.size(), MaxFileNameBytes);
+  EXPECT_TRUE(IsUtf8(numbered));
+  EXPECT_TRUE(numbered.ends_with("报 (3).pdf")) << numbered;
+}
+
+TEST(DownloadNames, ThePartialFileIsNamedAfterItsTargetAndLeavesRoomForTheEngines) {
   EXPECT_EQ(PartialFileTemplate("report.pdf"), "report.pdf.XXXXXX.part");
   EXPECT_EQ(PartialFileTemplate(".hidden.cfg"), ".hidden.cfg.XXXXXX.part");
 
-  std::string longest = PartialFileTemplate(Repeat("报", 85)); // 255 bytes
-  EXPECT_LE(longest.size(), MaxFileNameBytes);
-  EXPECT_TRUE(IsUtf8(longest));
-  EXPECT_TRUE(longest.ends_with("报.XXXXXX.part")) << longest;
+  // The engine writes to "<partial>.wkdownload" while the data arrives.
+  for (const std::string& name : {Repeat("报", 85), Repeat("a", 255), Repeat("a", 232) + ".pdf"}) {
+    SCOPED_TRACE(name.size());
+    std::string partial = PartialFileTemplate(name);
+    EXPECT_LE(partial.size() + std::string(".wkdownload").size(), MaxFileNameBytes);
+    EXPECT_TRUE(IsUtf8(partial));
+    EXPECT_TRUE(partial.ends_with(".XXXXXX.part")) << partial;
+    EXPECT_TRUE(partial.starts_with(name.substr(0, 60))) << partial;
+  }
 }
 
 } // namespace

@@ -16,6 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using vcl::gtk::PartialFile;
+using vcl::gtk::PartialFileRecord;
 
 std::vector<std::string> FilesIn(const fs::path& folder) {
   std::vector<std::string> names;
@@ -118,6 +119,43 @@ TEST_F(PartialFileTest, AFolderThatTakesNoFilesGivesTheReason) {
     EXPECT_FALSE(PartialFile::Create((locked / "report.pdf").string(), error));
     EXPECT_EQ(error, EACCES);
   }
+}
+
+// The record lives in the program's data folder; here, beside the downloads.
+TEST_F(PartialFileTest, WhatACrashLeftIsRemovedAtTheNextStartAndNothingElse) {
+  testing_env::WriteFile(target_, "mine");
+  testing_env::WriteFile(folder_ / "other.pdf.ABCDEF.part", "not ours to remove");
+  testing_env::TempDir data;
+  const std::string recordPath = (data / "partial-downloads").string();
+  PartialFileRecord record(recordPath);
+  int error = 0;
+  auto partial = PartialFile::Create(target_.string(), error, &record);
+  ASSERT_TRUE(partial) << "error " << error;
+  auto second = PartialFile::Create((folder_ / "报告\n.pdf").string(), error, &record);
+  ASSERT_TRUE(second) << "error " << error;
+  testing_env::WriteFile(partial->Path() + ".wkdownload", "the engine's half");
+
+  // Killed with the engine: nothing removed either. The next start:
+  PartialFileRecord nextStart(recordPath);
+  nextStart.RemoveLeftBehind();
+  EXPECT_EQ(FilesIn(folder_.Path()),
+            (std::vector<std::string>{"other.pdf.ABCDEF.part", "report.pdf"}));
+  EXPECT_FALSE(fs::exists(recordPath)) << "the record is emptied";
+  EXPECT_EQ(testing_env::ReadFile(target_), "mine");
+}
+
+TEST_F(PartialFileTest, TheRecordForgetsAPartialFileOnceItIsGone) {
+  testing_env::TempDir data;
+  const std::string recordPath = (data / "partial-downloads").string();
+  PartialFileRecord record(recordPath);
+  int error = 0;
+  auto committed = PartialFile::Create(target_.string(), error, &record);
+  auto dropped = PartialFile::Create((folder_ / "b.txt").string(), error, &record);
+  ASSERT_TRUE(committed && dropped);
+  ASSERT_TRUE(fs::exists(recordPath));
+  ASSERT_TRUE(committed->Commit(error)) << error;
+  dropped.reset();
+  EXPECT_FALSE(fs::exists(recordPath)) << "nothing under way, nothing recorded";
 }
 
 } // namespace

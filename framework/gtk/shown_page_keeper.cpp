@@ -1,0 +1,71 @@
+#include "shown_page_keeper.h"
+#include "vcl/forms.h"
+
+#include <utility>
+
+namespace vcl::gtk {
+
+ShownPageKeeper::ShownPageKeeper(WebKitWebView* view) {
+  signals_.Connect(view, "load-changed", G_CALLBACK(&ShownPageKeeper::OnLoadChanged), this);
+  signals_.Connect(view, "load-failed", G_CALLBACK(&ShownPageKeeper::OnLoadFailed), this);
+  signals_.Connect(view, "web-process-terminated",
+                   G_CALLBACK(&ShownPageKeeper::OnWebProcessTerminated), this);
+}
+
+void ShownPageKeeper::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
+  auto* me = static_cast<ShownPageKeeper*>(self);
+  switch (event) {
+  case WEBKIT_LOAD_STARTED:
+    me->failed_ = false;
+    me->committed_ = false;
+    break;
+  case WEBKIT_LOAD_COMMITTED:
+    me->committed_ = true;
+    break;
+  case WEBKIT_LOAD_FINISHED:
+    if (!me->failed_) {
+      me->restoring_ = false;
+      const gchar* uri = WebKit().web_view_get_uri(view);
+      me->shown_ = uri != nullptr ? uri : "";
+    }
+    break;
+  default:
+    break;
+  }
+}
+
+gboolean ShownPageKeeper::OnLoadFailed(WebKitWebView* view, WebKitLoadEvent event, gchar*, GError*,
+                                       gpointer self) {
+  auto* me = static_cast<ShownPageKeeper*>(self);
+  me->failed_ = true;
+  if (me->shown_.empty()) {
+    return FALSE; // the first page: its error page shows
+  }
+  if (me->committed_ || event != WEBKIT_LOAD_STARTED) {
+    me->Restore(view); // the shown page has gone already
+  }
+  return TRUE; // no error page in the shown page's place
+}
+
+// The engine's process for the page ended under it (an address it cannot
+// take crashes it: a redirect to file:): the view would stay dead.
+void ShownPageKeeper::OnWebProcessTerminated(WebKitWebView* view,
+                                             WebKitWebProcessTerminationReason reason,
+                                             gpointer self) {
+  auto* me = static_cast<ShownPageKeeper*>(self);
+  if (!me->shown_.empty() && reason != WEBKIT_WEB_PROCESS_TERMINATED_BY_API) {
+    me->Restore(view);
+  }
+}
+
+// Loads the shown page again; once: a page that cannot come back is not
+// asked for again and again.
+void ShownPageKeeper::Restore(WebKitWebView* view) {
+  if (std::exchange(restoring_, true)) {
+    return;
+  }
+  std::string again = shown_;
+  Application->Guard([&] { WebKit().web_view_load_uri(view, again.c_str()); });
+}
+
+} // namespace vcl::gtk
