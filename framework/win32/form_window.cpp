@@ -6,8 +6,6 @@
 #include "mouse_messages.h"
 #include "pixmap_blit.h"
 
-#include <utility>
-
 namespace vcl::win32 {
 namespace {
 
@@ -131,6 +129,17 @@ void FormWindow::SetEnabled(bool enabled) {
 
 void FormWindow::Minimize() {
   ShowWindow(Hwnd(), SW_MINIMIZE);
+}
+
+// A window owned by a minimized one is hidden with it: the owner comes back
+// first. Where the system refuses the activation, it flashes the window's
+// taskbar button instead.
+void FormWindow::BringToFront() {
+  HWND owner = GetWindow(Hwnd(), GW_OWNER);
+  if (owner != nullptr && IsIconic(owner)) {
+    ShowWindow(owner, SW_RESTORE);
+  }
+  SetForegroundWindow(Hwnd());
 }
 
 // A window on the screen is drawn again at once, as a program draws the
@@ -273,16 +282,20 @@ void FormWindow::ReportBounds() {
   form_.ClientHeight.SetQuietly(client.bottom);
 }
 
+// As the dialog manager does: a deactivation with the focus nowhere in the
+// form (taken away meanwhile) keeps the window remembered before.
 void FormWindow::RememberFocus() {
   HWND focus = GetFocus();
-  focusBeforeDeactivation_ = focus != nullptr && IsChild(Hwnd(), focus) ? focus : nullptr;
+  if (focus != nullptr && IsChild(Hwnd(), focus)) {
+    focusBeforeDeactivation_ = focus;
+  }
 }
 
-// The focus goes on to the window that had it when the form was deactivated,
-// else to the form's focused control, else to the page of a browser in it;
-// with none of them, the form keeps it.
+// The focus goes on to the window that had it when the form was last
+// deactivated, else to the form's focused control, else to the page of a
+// browser in it; with none of them, the form keeps it.
 void FormWindow::GiveFocusBack() {
-  HWND remembered = std::exchange(focusBeforeDeactivation_, nullptr);
+  HWND remembered = focusBeforeDeactivation_;
   if (remembered != nullptr && IsChild(Hwnd(), remembered) && IsWindowVisible(remembered) &&
       IsWindowEnabled(remembered)) {
     ::SetFocus(remembered);

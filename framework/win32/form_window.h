@@ -21,6 +21,7 @@ public:
   void Hide() override;
   void SetEnabled(bool enabled) override;
   void Minimize() override;
+  void BringToFront() override;
   void Invalidate(const TRect& rect) override;
 
   // The form's font, which its controls use too.
@@ -43,7 +44,7 @@ private:
   TColor color_ = 0;
   UniqueBrush brush_;
   Pixmap surface_;
-  // The window below this one that had the focus when it was deactivated.
+  // The window below this one that had the focus when it was last deactivated.
   HWND focusBeforeDeactivation_ = nullptr;
 };
 
