@@ -2,6 +2,10 @@
 #include "app_fixture.h"
 #include "vcl/os/single_instance.h"
 
+#include <functional>
+#include <optional>
+#include <utility>
+
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +15,24 @@ using namespace vcl;
 namespace {
 
 class Startup : public AppTest {};
+
+// A component of the main window that runs `gone` as the window is destroyed.
+class TeardownProbe : public TComponent {
+public:
+  TeardownProbe(TComponent* owner, std::function<void()> gone)
+      : TComponent(owner), gone_(std::move(gone)) {}
+  ~TeardownProbe() override { gone_(); }
+
+private:
+  std::function<void()> gone_;
+};
+
+bool AnotherCopyWouldBeRefused() {
+  HANDLE other = CreateMutexA(nullptr, FALSE, "hzd");
+  const bool refused = GetLastError() == ERROR_ALREADY_EXISTS;
+  CloseHandle(other);
+  return refused;
+}
 
 TEST_F(Startup, ASecondCopySaysSoInABoxAndEndsWithoutAWindow) {
   HANDLE firstCopy = CreateMutexA(nullptr, FALSE, "hzd");
@@ -45,6 +67,19 @@ TEST_F(Startup, RunsUntilTheCloseButtonAndThenFreesTheMarker) {
   HANDLE next = CreateMutexA(nullptr, FALSE, "hzd");
   EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
   CloseHandle(next);
+}
+
+TEST_F(Startup, TheMarkerStaysUntilTheMainWindowIsDestroyed) {
+  std::optional<bool> refusedDuringTeardown; // stays empty if it is never destroyed
+  world.Then([&] {
+    new TeardownProbe(Form1, [&] { refusedDuringTeardown = AnotherCopyWouldBeRefused(); });
+    Form1->Close();
+  });
+
+  EXPECT_EQ(VarneloMain(), 0);
+
+  EXPECT_EQ(refusedDuringTeardown, std::optional<bool>(true));
+  EXPECT_FALSE(AnotherCopyWouldBeRefused());
 }
 
 TEST_F(Startup, AMarkerLeftByAKilledCopyDoesNotBlockTheNextStart) {
