@@ -95,8 +95,9 @@ Var SettingsNote
 
 !define RUNNING_TEXT "${PRODUCT} 正在运行。请先关闭 ${PRODUCT}，然后再试一次。"
 
-; Exit status: 0 installed, 2 refused (Varnelo runs), 3 installed but the
-; Users group could not be given the right to modify the settings file.
+; Exit status: 0 installed, 2 refused (Varnelo runs), 3 installed but a member
+; of the Users group cannot modify the settings file (the right could not be
+; given, the file stays read-only, or a deny entry of its access list wins).
 
 ; Refuses to go on while a copy of the program runs (its mutex exists): its
 ; executable could not be replaced or removed. A box says so, except in silent
@@ -158,6 +159,66 @@ Function AllowUsersToModifySettings
   System::Call 'kernel32::LocalFree(p r1)'
 FunctionEnd
 
+; The settings file is not read-only (a read-only file takes no writes, whatever
+; its access list says); its other attributes stay.
+Function ClearSettingsReadOnly
+  System::Call 'kernel32::GetFileAttributesW(w "${SETTINGS_FILE}") i .r0'
+  IntOp $1 $0 & 1 ; FILE_ATTRIBUTE_READONLY
+  ${If} $0 = -1 ; INVALID_FILE_ATTRIBUTES
+  ${OrIf} $1 = 0
+    Return
+  ${EndIf}
+  IntOp $1 1 ~
+  IntOp $0 $0 & $1
+  ${If} $0 = 0
+    StrCpy $0 128 ; FILE_ATTRIBUTE_NORMAL
+  ${EndIf}
+  System::Call 'kernel32::SetFileAttributesW(w "${SETTINGS_FILE}", i r0) i .r1'
+  ${If} $1 <> 0
+    DetailPrint "已去掉 ${SETTINGS_FILE} 的只读属性"
+  ${EndIf}
+FunctionEnd
+
+; Whether a member of the Users group may now write the settings file: the
+; file is not read-only, and the group's effective rights from its access list
+; (explicit deny entries count) include modifying it. Leaves "" in $0 when it
+; may, else what stands in the way, as a sentence for the user.
+Function CheckUsersMayModifySettings
+  System::Call 'kernel32::GetFileAttributesW(w "${SETTINGS_FILE}") i .r0'
+  IntOp $1 $0 & 1
+  ${If} $0 = -1
+    StrCpy $0 "找不到 ${SETTINGS_FILE}"
+    Return
+  ${ElseIf} $1 <> 0
+    StrCpy $0 "无法去掉 ${SETTINGS_FILE} 的只读属性"
+    Return
+  ${EndIf}
+  System::Call 'advapi32::ConvertStringSidToSidW(w "${USERS_SID}", *p .r1) i .r0'
+  ${If} $0 = 0
+    StrCpy $0 "无法读取 ${SETTINGS_FILE} 的访问列表（错误 1337）"
+    Return
+  ${EndIf}
+  System::Call 'advapi32::GetNamedSecurityInfoW(w "${SETTINGS_FILE}", i 1, i 4, p 0, p 0, *p .r2, p 0, *p .r3) i .r0'
+  ${If} $0 <> 0
+    StrCpy $0 "无法读取 ${SETTINGS_FILE} 的访问列表（错误 $0）"
+  ${Else}
+    ; TRUSTEE_W {no multiple trustee, TRUSTEE_IS_SID 0, TRUSTEE_IS_ALIAS 4, the SID}
+    System::Call '*(p 0, i 0, i 0, i 4, ${PAD} p r1) p .r4'
+    System::Call 'advapi32::GetEffectiveRightsFromAclW(p r2, p r4, *i .r5) i .r0'
+    System::Free $4
+    System::Call 'kernel32::LocalFree(p r3)'
+    IntOp $6 $5 & ${MODIFY_RIGHTS}
+    ${If} $0 <> 0
+      StrCpy $0 "无法读取 ${SETTINGS_FILE} 的访问列表（错误 $0）"
+    ${ElseIf} $6 <> ${MODIFY_RIGHTS}
+      StrCpy $0 "${SETTINGS_FILE} 的访问列表仍不允许 Users 组修改它（有拒绝它的条目）"
+    ${Else}
+      StrCpy $0 ""
+    ${EndIf}
+  ${EndIf}
+  System::Call 'kernel32::LocalFree(p r1)'
+FunctionEnd
+
 Section "${PRODUCT}"
   SectionIn RO
   ; The program may have been started while the wizard was open.
@@ -178,12 +239,18 @@ Section "${PRODUCT}"
   ${EndIf}
   Call AllowUsersToModifySettings
   ${If} $0 = 0
+    Call ClearSettingsReadOnly
+    Call CheckUsersMayModifySettings
+  ${Else}
+    StrCpy $0 "无法允许 Users 组修改 ${SETTINGS_FILE}（错误 $0）"
+  ${EndIf}
+  ${If} $0 == ""
     StrCpy $SettingsNote "${PRODUCT} 把设置保存在 Windows 文件夹的 option.ini 中。安装程序已创建这个文件（如果原来没有），并允许本机的 Users 组修改它，这样每位用户都能保存设置。"
     DetailPrint "已允许本机 Users 组修改 ${SETTINGS_FILE}，每位用户都能保存 ${PRODUCT} 的设置"
   ${Else}
-    DetailPrint "无法允许 Users 组修改 ${SETTINGS_FILE}（错误 $0）"
-    MessageBox MB_OK|MB_ICONEXCLAMATION "无法允许 Users 组修改 ${SETTINGS_FILE}（错误 $0）。没有管理员权限的用户将无法保存 ${PRODUCT} 的设置。" /SD IDOK
-    StrCpy $SettingsNote "注意：无法允许 Users 组修改 ${SETTINGS_FILE}（错误 $0），没有管理员权限的用户将无法保存 ${PRODUCT} 的设置。"
+    DetailPrint "$0"
+    MessageBox MB_OK|MB_ICONEXCLAMATION "$0。没有管理员权限的用户将无法保存 ${PRODUCT} 的设置。" /SD IDOK
+    StrCpy $SettingsNote "注意：$0，没有管理员权限的用户将无法保存 ${PRODUCT} 的设置。"
     ; Installed, but not wholly: a silent install says so by its exit status.
     SetErrorLevel 3
   ${EndIf}

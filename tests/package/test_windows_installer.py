@@ -174,6 +174,26 @@ class WindowsInstaller(WineTestCase):
                     self.skipTest("this Wine keeps no access lists of files, only mode bits")
                 self.expect_users_may_modify(r"C:\windows\option.ini")
 
+    def test_a_read_only_settings_file_is_made_writable_or_the_install_says_it_is_not(self):
+        """The read-only attribute, which Wine keeps as the file's mode bits:
+        the installer clears it (and says so), or ends with 3. A deny entry in
+        the access list cannot be set up where Wine keeps no access lists; on
+        Windows the installer reads the Users group's effective rights and ends
+        with 3 while a deny entry wins."""
+        before = b"[Settings]\r\npath1=C:\\DidAzize.exe\r\n"
+        self.prefix.settings_file.write_bytes(before)
+        self.prefix.settings_file.chmod(0o444)
+        done = subprocess.run([WINE, "cmd", "/c", "attrib", r"C:\windows\option.ini"],
+                              env=self.env, capture_output=True, timeout=60)
+        self.assertIn(b"R", done.stdout.split(b"C:")[0], "Wine does not see the file read-only")
+
+        status = self.install()
+
+        self.assertEqual(self.prefix.settings_file.read_bytes(), before)
+        writable = bool(self.prefix.settings_file.stat().st_mode & 0o200)
+        self.assertEqual((status, writable), (0, True),
+                         "exit status 0 only for a file a member of Users may write, else 3")
+
     def test_a_second_install_goes_over_the_first_where_that_one_went(self):
         folder = r"C:\Apps\Varnelo"  # chosen at the first install
         self.assertEqual(self.install("/D=" + folder), 0)
