@@ -183,6 +183,13 @@ LRESULT FormWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     break;
   case WM_CLOSE:
+    // Under a system box (a message, the file dialog) the window is disabled
+    // without the model knowing: as under a modal form, the box comes
+    // forward and nothing closes.
+    if (!IsWindowEnabled(Hwnd()) && form_.Enabled()) {
+      BringBoxForward();
+      return 0;
+    }
     form_.Close();
     return 0;
   case WM_ACTIVATE:
@@ -280,6 +287,15 @@ void FormWindow::ReportBounds() {
   form_.Height.SetQuietly(outer.bottom - outer.top);
   form_.ClientWidth.SetQuietly(client.right);
   form_.ClientHeight.SetQuietly(client.bottom);
+}
+
+// The box is the window's last active popup, as when the user clicks the
+// disabled window.
+void FormWindow::BringBoxForward() {
+  HWND box = GetLastActivePopup(Hwnd());
+  if (box != Hwnd() && IsWindowEnabled(box)) {
+    SetForegroundWindow(box);
+  }
 }
 
 // As the dialog manager does: a deactivation with the focus nowhere in the

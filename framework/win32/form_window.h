@@ -38,6 +38,8 @@ private:
   void ReportBounds();
   void RememberFocus();
   void GiveFocusBack();
+  // Brings forward the system box that keeps this window disabled.
+  void BringBoxForward();
 
   TForm& form_;
   UniqueFont font_;

@@ -6,6 +6,7 @@
 #include "Unit2.h"
 #include "Varnelo.h"
 #include "backend_window_support.h"
+#include "vcl/dialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -69,6 +70,16 @@ TEST(Shutdown, DISABLED_RequestTheMainWindowsCloseWhileTheLocationDialogIsUp) {
     });
     location->ShowModal();
     report << "after the dialog: main window enabled " << IsWindowEnabled(Form1->Handle()) << "\n";
+    {
+      // The same request under a system box, which the model does not see.
+      WindowWatcher box(L"Varnelo", [](HWND window) {
+        DWORD_PTR answer = 0;
+        SendMessageTimeoutW(Form1->Handle(), WM_CLOSE, 0, 0, SMTO_NORMAL, 10000, &answer);
+        PressOk(window);
+      });
+      vcl::ShowMessage(L"没有交易软件被找到。");
+    }
+    report << "after the box: ending " << vcl::Application->Terminated() << "\n";
     PostMessageW(Form1->Handle(), WM_CLOSE, 0, 0);
   });
   int result = VarneloMain();
@@ -81,6 +92,7 @@ TEST(Shutdown, ACloseRequestToTheMainWindowUnderTheLocationDialogClosesNothing) 
                           ReportFile),
       "after the request: dialog shown 1, main window shown 1, ending 0\n"
       "after the dialog: main window enabled 1\n"
+      "after the box: ending 0\n"
       "result 0\n");
 }
 
