@@ -38,6 +38,10 @@ SetCompressor /SOLID lzma
 ; FILE_GENERIC_READ | FILE_GENERIC_WRITE | FILE_GENERIC_EXECUTE | DELETE:
 ; what Explorer calls "Modify".
 !define MODIFY_RIGHTS 0x1301BF
+; A deny entry with any of these takes part of that right away: the modify
+; right's own bits but READ_CONTROL and SYNCHRONIZE, and GENERIC_ALL and
+; GENERIC_WRITE.
+!define DENIED_WHEN_ANY 0x500101BF
 
 !if ${ARCH} == "x86"
   InstallDir "$PROGRAMFILES\${PRODUCT}"
@@ -180,9 +184,11 @@ Function ClearSettingsReadOnly
 FunctionEnd
 
 ; Whether a member of the Users group may now write the settings file: the
-; file is not read-only, and the group's effective rights from its access list
-; (explicit deny entries count) include modifying it. Leaves "" in $0 when it
-; may, else what stands in the way, as a sentence for the user.
+; file is not read-only, and no entry of its access list that applies to the
+; file denies any part of the right to modify it to a group every member of
+; Users is in (Users, Everyone, Authenticated Users, Interactive): a deny
+; entry wins over the allow entry given above. Leaves "" in $0 when a member
+; may write it, else what stands in the way, as a sentence for the user.
 Function CheckUsersMayModifySettings
   System::Call 'kernel32::GetFileAttributesW(w "${SETTINGS_FILE}") i .r0'
   IntOp $1 $0 & 1
@@ -193,30 +199,45 @@ Function CheckUsersMayModifySettings
     StrCpy $0 "无法去掉 ${SETTINGS_FILE} 的只读属性"
     Return
   ${EndIf}
-  System::Call 'advapi32::ConvertStringSidToSidW(w "${USERS_SID}", *p .r1) i .r0'
-  ${If} $0 = 0
-    StrCpy $0 "无法读取 ${SETTINGS_FILE} 的访问列表（错误 1337）"
-    Return
-  ${EndIf}
+  ; SE_FILE_OBJECT 1, DACL_SECURITY_INFORMATION 4
   System::Call 'advapi32::GetNamedSecurityInfoW(w "${SETTINGS_FILE}", i 1, i 4, p 0, p 0, *p .r2, p 0, *p .r3) i .r0'
   ${If} $0 <> 0
     StrCpy $0 "无法读取 ${SETTINGS_FILE} 的访问列表（错误 $0）"
-  ${Else}
-    ; TRUSTEE_W {no multiple trustee, TRUSTEE_IS_SID 0, TRUSTEE_IS_ALIAS 4, the SID}
-    System::Call '*(p 0, i 0, i 0, i 4, ${PAD} p r1) p .r4'
-    System::Call 'advapi32::GetEffectiveRightsFromAclW(p r2, p r4, *i .r5) i .r0'
-    System::Free $4
-    System::Call 'kernel32::LocalFree(p r3)'
-    IntOp $6 $5 & ${MODIFY_RIGHTS}
-    ${If} $0 <> 0
-      StrCpy $0 "无法读取 ${SETTINGS_FILE} 的访问列表（错误 $0）"
-    ${ElseIf} $6 <> ${MODIFY_RIGHTS}
-      StrCpy $0 "${SETTINGS_FILE} 的访问列表仍不允许 Users 组修改它（有拒绝它的条目）"
-    ${Else}
-      StrCpy $0 ""
-    ${EndIf}
+    Return
   ${EndIf}
-  System::Call 'kernel32::LocalFree(p r1)'
+  StrCpy $0 ""
+  ${If} $2 P<> 0 ; no list at all: everyone may do everything
+    ; ACL {revision, Sbz1, size, number of entries, Sbz2}
+    System::Call '*$2(&i1 .r4, &i1 .r4, &i2 .r4, &i2 .r5)'
+    StrCpy $4 0
+    ${DoWhile} $4 < $5
+      System::Call 'advapi32::GetAce(p r2, i r4, *p .r6) i .r7'
+      ${If} $7 <> 0
+        ; ACE_HEADER {type, flags, size}, then the access mask and the SID
+        System::Call '*$6(&i1 .r7, &i1 .r8, &i2 .r9, i .r9)'
+        IntOp $8 $8 & 8 ; INHERIT_ONLY_ACE: not for the file itself
+        IntOp $9 $9 & ${DENIED_WHEN_ANY}
+        ${If} $7 = 1 ; ACCESS_DENIED_ACE_TYPE
+        ${AndIf} $8 = 0
+        ${AndIf} $9 <> 0
+          IntPtrOp $6 $6 + 8
+          System::Call 'advapi32::ConvertSidToStringSidW(p r6, *p .r7) i .r8'
+          ${If} $8 <> 0
+            System::Call '*$7(&w${NSIS_MAX_STRLEN} .r9)'
+            System::Call 'kernel32::LocalFree(p r7)'
+            ${If} $9 == "${USERS_SID}"
+            ${OrIf} $9 == "S-1-1-0"
+            ${OrIf} $9 == "S-1-5-11"
+            ${OrIf} $9 == "S-1-5-4"
+              StrCpy $0 "${SETTINGS_FILE} 的访问列表中有拒绝 Users 组修改它的条目"
+            ${EndIf}
+          ${EndIf}
+        ${EndIf}
+      ${EndIf}
+      IntOp $4 $4 + 1
+    ${Loop}
+  ${EndIf}
+  System::Call 'kernel32::LocalFree(p r3)'
 FunctionEnd
 
 Section "${PRODUCT}"

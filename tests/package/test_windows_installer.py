@@ -176,10 +176,12 @@ class WindowsInstaller(WineTestCase):
 
     def test_a_read_only_settings_file_is_made_writable_or_the_install_says_it_is_not(self):
         """The read-only attribute, which Wine keeps as the file's mode bits:
-        the installer clears it (and says so), or ends with 3. A deny entry in
-        the access list cannot be set up where Wine keeps no access lists; on
-        Windows the installer reads the Users group's effective rights and ends
-        with 3 while a deny entry wins."""
+        the installer ends with 0 only once the file takes writes, else with
+        3. Under a Wine that keeps no access lists, granting the Users entry
+        already gives the file write bits, so there an installer that does not
+        clear the attribute passes too; on Windows the attribute stays unless
+        it is cleared. A deny entry cannot be set up where Wine keeps no access
+        lists; the installer's check of deny entries is seen on Windows only."""
         before = b"[Settings]\r\npath1=C:\\DidAzize.exe\r\n"
         self.prefix.settings_file.write_bytes(before)
         self.prefix.settings_file.chmod(0o444)
