@@ -1,10 +1,9 @@
 // Starting the program: one copy per session, and the last line of defence.
 #include "app_fixture.h"
+#include "teardown_probe.h"
 #include "vcl/os/single_instance.h"
 
-#include <functional>
 #include <optional>
-#include <utility>
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -15,24 +14,6 @@ using namespace vcl;
 namespace {
 
 class Startup : public AppTest {};
-
-// A component of the main window that runs `gone` as the window is destroyed.
-class TeardownProbe : public TComponent {
-public:
-  TeardownProbe(TComponent* owner, std::function<void()> gone)
-      : TComponent(owner), gone_(std::move(gone)) {}
-  ~TeardownProbe() override { gone_(); }
-
-private:
-  std::function<void()> gone_;
-};
-
-bool AnotherCopyWouldBeRefused() {
-  HANDLE other = CreateMutexA(nullptr, FALSE, "hzd");
-  const bool refused = GetLastError() == ERROR_ALREADY_EXISTS;
-  CloseHandle(other);
-  return refused;
-}
 
 TEST_F(Startup, ASecondCopySaysSoInABoxAndEndsWithoutAWindow) {
   HANDLE firstCopy = CreateMutexA(nullptr, FALSE, "hzd");

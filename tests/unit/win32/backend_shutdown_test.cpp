@@ -6,14 +6,13 @@
 #include "Unit2.h"
 #include "Varnelo.h"
 #include "backend_window_support.h"
+#include "teardown_probe.h"
 #include "vcl/dialogs.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
-#include <functional>
-#include <utility>
 
 using namespace backend_testing;
 
@@ -24,25 +23,6 @@ constexpr char ReportFile[] = "VARNELO_TEST_SHUTDOWN_REPORT";
 std::ofstream OpenReport() {
   const char* reportFile = std::getenv(ReportFile);
   return reportFile != nullptr ? std::ofstream(reportFile) : std::ofstream();
-}
-
-// A component of the main window that runs `gone` as the window is destroyed.
-class TeardownProbe : public vcl::TComponent {
-public:
-  TeardownProbe(vcl::TComponent* owner, std::function<void()> gone)
-      : vcl::TComponent(owner), gone_(std::move(gone)) {}
-  ~TeardownProbe() override { gone_(); }
-
-private:
-  std::function<void()> gone_;
-};
-
-// What a second copy started now would meet.
-bool AnotherCopyWouldBeRefused() {
-  HANDLE other = CreateMutexA(nullptr, FALSE, "hzd");
-  const bool refused = GetLastError() == ERROR_ALREADY_EXISTS;
-  CloseHandle(other);
-  return refused;
 }
 
 // What the entry point used to do after the program's run: the forms that
