@@ -14,6 +14,14 @@ bool AnotherCopyRuns(DWORD error) {
   return error == ERROR_ALREADY_EXISTS || error == ERROR_ACCESS_DENIED;
 }
 
+// The forms go before the process does, so that the controls in them (the
+// browser control above all) shut down in order.
+void DestroyForms() {
+  while (!Application->Components().empty()) {
+    delete Application->Components().back();
+  }
+}
+
 } // namespace
 
 int VarneloMain() {
@@ -41,6 +49,9 @@ int VarneloMain() {
       Application->ShowException(&exception);
     }
   }
+  // The marker goes last: a new copy starts only once this one's windows
+  // (and the browser control in them) are gone.
+  DestroyForms();
   CloseHandle(InstanceMutex);
   return 0;
 }

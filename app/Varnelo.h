@@ -7,5 +7,6 @@
 extern HANDLE InstanceMutex;
 
 // Runs the program: one copy per desktop session, the main window and its
-// message loop. Always returns 0.
+// message loop; at the end the forms are destroyed, and only then the marker
+// closed. Always returns 0.
 int VarneloMain();

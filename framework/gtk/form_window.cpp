@@ -110,6 +110,8 @@ public:
     }
   }
 
+  void BringToFront() override { gtk_window_present(Window()); }
+
   void Hide() override {
     gtk_window_set_modal(Window(), FALSE);
     gtk_widget_hide(window_.Get());

@@ -31,11 +31,15 @@ void Dispatch(const MSG& msg) {
     return;
   }
   TForm* form = control->ParentForm();
-  if (form == nullptr || !form->Enabled()) {
+  if (form == nullptr) {
     return;
   }
+  // A close request is no input: as on Windows, a disabled window gets it too.
   if (msg.message == WM_CLOSE_MESSAGE) {
     form->Close();
+    return;
+  }
+  if (!form->Enabled()) {
     return;
   }
   if (msg.message == WM_KEYDOWN) {

@@ -66,6 +66,7 @@ public:
   void Hide() override { Record().Visible = false; }
   void SetEnabled(bool enabled) override { Record().Enabled = enabled; }
   void Minimize() override { Record().State = TWindowState::wsMinimized; }
+  void BringToFront() override { ++Record().BroughtToFront; }
   void BeginMove() override { ++Record().MovesStarted; }
   void Invalidate(const TRect& rect) override { Record().Invalidated.push_back(rect); }
 

@@ -47,6 +47,9 @@ public:
   virtual void Hide() = 0;
   virtual void SetEnabled(bool enabled) = 0;
   virtual void Minimize() = 0;
+  // Raises the window above the program's others and activates it, as far as
+  // the system lets a program do so.
+  virtual void BringToFront() = 0;
 #ifndef _WIN32
   // Moves the window with the mouse, as a drag on a caption would (the
   // stand-in for the system's move command; Windows has its own).

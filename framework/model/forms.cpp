@@ -146,9 +146,25 @@ bool TForm::CloseQuery(TCloseAction& action) {
   return action != TCloseAction::caNone;
 }
 
+// The uppermost form in a modal loop, if any.
+TForm* TForm::ModalForm() {
+  const auto forms = Application->Forms();
+  auto modal = std::find_if(forms.rbegin(), forms.rend(), [](TForm* f) { return f->modal_; });
+  return modal != forms.rend() ? *modal : nullptr;
+}
+
 void TForm::Close() {
   if (modal_) {
     ModalResult = mrCancel;
+    return;
+  }
+  // A form disabled under a modal one is not closed from outside (the
+  // taskbar's menu, a polite end of the process): the modal form comes
+  // forward instead, as the system does when such a window is clicked.
+  if (TForm* modal = ModalForm(); !enabled_ && modal != nullptr) {
+    if (modal->FormPeer() != nullptr) {
+      modal->FormPeer()->BringToFront();
+    }
     return;
   }
   TCloseAction action;
@@ -164,15 +180,42 @@ void TForm::Close() {
   }
 }
 
-TModalResult TForm::ShowModal() {
-  std::vector<TForm*> disabled;
-  for (TForm* form : Application->Forms()) {
-    if (form != this && form->Enabled()) {
-      form->SetEnabled(false);
-      disabled.push_back(form);
+namespace {
+
+// A form's modal state: the other forms take no input, and however the
+// modal loop ends (an exception from work it ran included) they take it
+// again and the modal form goes.
+class ModalScope {
+public:
+  ModalScope(TForm& modal, bool& modalFlag) : modal_(modal), modalFlag_(modalFlag) {
+    for (TForm* form : Application->Forms()) {
+      if (form != &modal && form->Enabled()) {
+        form->SetEnabled(false);
+        disabled_.push_back(form);
+      }
     }
+    modalFlag_ = true;
   }
-  modal_ = true;
+  ~ModalScope() {
+    modalFlag_ = false;
+    for (TForm* form : disabled_) {
+      form->SetEnabled(true);
+    }
+    modal_.Hide();
+  }
+  ModalScope(const ModalScope&) = delete;
+  ModalScope& operator=(const ModalScope&) = delete;
+
+private:
+  TForm& modal_;
+  bool& modalFlag_;
+  std::vector<TForm*> disabled_;
+};
+
+} // namespace
+
+TModalResult TForm::ShowModal() {
+  ModalScope scope(*this, modal_);
   ModalResult = mrNone;
   Show();
   for (;;) {
@@ -186,11 +229,6 @@ TModalResult TForm::ShowModal() {
     }
     ModalResult = mrNone;
   }
-  modal_ = false;
-  for (TForm* form : disabled) {
-    form->SetEnabled(true);
-  }
-  Hide();
   return ModalResult;
 }
 

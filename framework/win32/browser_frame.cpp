@@ -39,7 +39,8 @@ HRESULT Frame::SetBorderSpace(LPCBORDERWIDTHS) {
   return INPLACE_E_NOTOOLSPACE;
 }
 
-HRESULT Frame::SetActiveObject(IOleInPlaceActiveObject*, LPCOLESTR) {
+HRESULT Frame::SetActiveObject(IOleInPlaceActiveObject* object, LPCOLESTR) {
+  active_ = ComPtr<IOleInPlaceActiveObject>::Share(object);
   return S_OK;
 }
 

@@ -12,6 +12,12 @@ class Frame final : public ComObject<IOleInPlaceFrame> {
 public:
   explicit Frame(HWND host) : host_(host) {}
 
+  // The object the control named as active (SetActiveObject): the one that
+  // hears of the frame's activation and is offered the keys; nullptr for none.
+  IOleInPlaceActiveObject* ActiveObject() const { return active_.Get(); }
+  // Lets go of it: the object holds its site, which holds this frame.
+  void ForgetActiveObject() { active_.Reset(); }
+
   // IUnknown
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override;
   // IOleWindow
@@ -33,6 +39,7 @@ public:
 
 private:
   HWND host_;
+  ComPtr<IOleInPlaceActiveObject> active_;
 };
 
 } // namespace vcl::win32::browser

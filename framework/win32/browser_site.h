@@ -16,6 +16,8 @@ public:
 
   // The ambient Silent property, kept equal to the control's own.
   void SetSilent(bool silent) { silent_ = silent; }
+  // The in-place frame the control is given.
+  Frame& InPlaceFrame() const { return *frame_.Get(); }
 
   // IUnknown
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override;

@@ -7,7 +7,10 @@ WindowStyle FormWindowStyle(TBorderStyle border, bool mainForm) {
   WindowStyle style;
   switch (border) {
   case TBorderStyle::bsNone:
-    style = {WS_POPUP, 0};
+    // Without a caption the system menu and the minimize box draw nothing,
+    // but the taskbar minimizes a window, and offers Minimize and Close in
+    // its menu, only when the window has them.
+    style = {WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX, 0};
     break;
   case TBorderStyle::bsDialog:
     style = {WS_POPUP | WS_CAPTION | WS_SYSMENU, WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE};

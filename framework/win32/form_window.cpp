@@ -6,8 +6,6 @@
 #include "mouse_messages.h"
 #include "pixmap_blit.h"
 
-#include <utility>
-
 namespace vcl::win32 {
 namespace {
 
@@ -133,6 +131,17 @@ void FormWindow::Minimize() {
   ShowWindow(Hwnd(), SW_MINIMIZE);
 }
 
+// A window owned by a minimized one is hidden with it: the owner comes back
+// first. Where the system refuses the activation, it flashes the window's
+// taskbar button instead.
+void FormWindow::BringToFront() {
+  HWND owner = GetWindow(Hwnd(), GW_OWNER);
+  if (owner != nullptr && IsIconic(owner)) {
+    ShowWindow(owner, SW_RESTORE);
+  }
+  SetForegroundWindow(Hwnd());
+}
+
 // A window on the screen is drawn again at once, as a program draws the
 // frames of an animation: the same picture that a paint message would bring,
 // without the trips through Wine's server that invalidating the rectangle and
@@ -174,6 +183,13 @@ LRESULT FormWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     break;
   case WM_CLOSE:
+    // Under a system box (a message, the file dialog) the window is disabled
+    // without the model knowing: as under a modal form, the box comes
+    // forward and nothing closes.
+    if (!IsWindowEnabled(Hwnd()) && form_.Enabled()) {
+      BringBoxForward();
+      return 0;
+    }
     form_.Close();
     return 0;
   case WM_ACTIVATE:
@@ -273,16 +289,29 @@ void FormWindow::ReportBounds() {
   form_.ClientHeight.SetQuietly(client.bottom);
 }
 
-void FormWindow::RememberFocus() {
-  HWND focus = GetFocus();
-  focusBeforeDeactivation_ = focus != nullptr && IsChild(Hwnd(), focus) ? focus : nullptr;
+// The box is the window's last active popup, as when the user clicks the
+// disabled window.
+void FormWindow::BringBoxForward() {
+  HWND box = GetLastActivePopup(Hwnd());
+  if (box != Hwnd() && IsWindowEnabled(box)) {
+    SetForegroundWindow(box);
+  }
 }
 
-// The focus goes on to the window that had it when the form was deactivated,
-// else to the form's focused control, else to the page of a browser in it;
-// with none of them, the form keeps it.
+// As the dialog manager does: a deactivation with the focus nowhere in the
+// form (taken away meanwhile) keeps the window remembered before.
+void FormWindow::RememberFocus() {
+  HWND focus = GetFocus();
+  if (focus != nullptr && IsChild(Hwnd(), focus)) {
+    focusBeforeDeactivation_ = focus;
+  }
+}
+
+// The focus goes on to the window that had it when the form was last
+// deactivated, else to the form's focused control, else to the page of a
+// browser in it; with none of them, the form keeps it.
 void FormWindow::GiveFocusBack() {
-  HWND remembered = std::exchange(focusBeforeDeactivation_, nullptr);
+  HWND remembered = focusBeforeDeactivation_;
   if (remembered != nullptr && IsChild(Hwnd(), remembered) && IsWindowVisible(remembered) &&
       IsWindowEnabled(remembered)) {
     ::SetFocus(remembered);

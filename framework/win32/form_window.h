@@ -21,6 +21,7 @@ public:
   void Hide() override;
   void SetEnabled(bool enabled) override;
   void Minimize() override;
+  void BringToFront() override;
   void Invalidate(const TRect& rect) override;
 
   // The form's font, which its controls use too.
@@ -37,13 +38,15 @@ private:
   void ReportBounds();
   void RememberFocus();
   void GiveFocusBack();
+  // Brings forward the system box that keeps this window disabled.
+  void BringBoxForward();
 
   TForm& form_;
   UniqueFont font_;
   TColor color_ = 0;
   UniqueBrush brush_;
   Pixmap surface_;
-  // The window below this one that had the focus when it was deactivated.
+  // The window below this one that had the focus when it was last deactivated.
   HWND focusBeforeDeactivation_ = nullptr;
 };
 

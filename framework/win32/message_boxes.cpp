@@ -7,6 +7,8 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+
 namespace vcl::win32 {
 namespace {
 
@@ -25,23 +27,27 @@ TaskDialogIndirectFunction FindTaskDialog() {
 
 // Centres the box over its owner, or on the screen without one. (The system
 // does so itself, but some implementations only for a program's first box.)
+// The box stays inside the work area of the owner's monitor: a minimized
+// owner lies far off the screen, and the box goes to that monitor's middle.
 void Centre(HWND box, HWND owner) {
-  RECT area;
-  if (owner != nullptr) {
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  GetMonitorInfoW(MonitorFromWindow(owner != nullptr ? owner : box, MONITOR_DEFAULTTOPRIMARY),
+                  &monitor);
+  const RECT work = monitor.rcWork;
+  RECT area = work;
+  if (owner != nullptr && !IsIconic(owner)) {
     GetWindowRect(owner, &area);
-  } else {
-    MONITORINFO monitor{};
-    monitor.cbSize = sizeof monitor;
-    GetMonitorInfoW(MonitorFromWindow(box, MONITOR_DEFAULTTOPRIMARY), &monitor);
-    area = monitor.rcWork;
   }
   RECT rect;
   GetWindowRect(box, &rect);
-  int width = rect.right - rect.left;
-  int height = rect.bottom - rect.top;
-  SetWindowPos(box, nullptr, (area.left + area.right - width) / 2,
-               (area.top + area.bottom - height) / 2, 0, 0,
-               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  const LONG width = rect.right - rect.left;
+  const LONG height = rect.bottom - rect.top;
+  LONG left = (area.left + area.right - width) / 2;
+  LONG top = (area.top + area.bottom - height) / 2;
+  left = std::max(work.left, std::min(left, work.right - width));
+  top = std::max(work.top, std::min(top, work.bottom - height));
+  SetWindowPos(box, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 HRESULT CALLBACK TaskDialogEvent(HWND box, UINT notification, WPARAM, LPARAM, LONG_PTR owner) {

@@ -1,10 +1,22 @@
 #include "program_modal.h"
 
+#include "peer_window.h"
+#include "vcl/forms.h"
+
+#include <algorithm>
+
 namespace vcl::win32 {
 namespace {
 
 bool TakesInput(HWND window) {
   return window != nullptr && IsWindowVisible(window) && IsWindowEnabled(window);
+}
+
+// Only the program's own forms own its boxes: never the engine's tooltips,
+// its find dialog or an input method's window.
+bool IsProgramForm(HWND window) {
+  PeerWindow* peer = PeerWindowOf(window);
+  return peer != nullptr && dynamic_cast<TForm*>(&peer->Control()) != nullptr;
 }
 
 // The thread's top-level windows that take input, uppermost first.
@@ -25,10 +37,11 @@ ProgramModal::ProgramModal(HWND owner) {
   std::vector<HWND> windows = InputWindowsByZOrder();
   if (owner != nullptr) {
     owner_ = GetAncestor(owner, GA_ROOT);
-  } else if (HWND active = GetActiveWindow(); TakesInput(active)) {
+  } else if (HWND active = GetActiveWindow(); TakesInput(active) && IsProgramForm(active)) {
     owner_ = active;
-  } else if (!windows.empty()) {
-    owner_ = windows.front();
+  } else if (auto form = std::find_if(windows.begin(), windows.end(), IsProgramForm);
+             form != windows.end()) {
+    owner_ = *form;
   }
   for (HWND window : windows) {
     if (window != owner_) {

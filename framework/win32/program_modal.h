@@ -16,9 +16,9 @@ namespace vcl::win32 {
 // and enabled again once the dialog has returned.
 class ProgramModal {
 public:
-  // The owner: `owner` when given, else the active window if it takes input,
-  // else the program's uppermost window that takes input; none when the
-  // program has no such window.
+  // The owner: `owner` when given, else the active window if it is one of
+  // the program's forms and takes input, else the program's uppermost form
+  // that takes input; none when the program has no such form.
   explicit ProgramModal(HWND owner = nullptr);
   // Enables the windows disabled here again.
   ~ProgramModal();

@@ -81,10 +81,16 @@ void WebBrowserPeer::Close() {
     object_->Close(OLECLOSE_NOSAVE);
     object_->SetClientSite(nullptr);
   }
+  site_->InPlaceFrame().ForgetActiveObject();
   activeObject_.Reset();
   inPlace_.Reset();
   control_.Reset();
   object_.Reset();
+  // What the page copied through OLE is put on the clipboard for good: the
+  // data object behind it goes with the program.
+  if (ole_) {
+    OleFlushClipboard();
+  }
   ole_.reset();
 }
 
@@ -123,8 +129,8 @@ void WebBrowserPeer::FrameActivated(bool active) {
   if (active && !uiActive_) {
     ActivateUi();
   }
-  if (activeObject_) {
-    activeObject_->OnFrameWindowActivate(active ? TRUE : FALSE);
+  if (IOleInPlaceActiveObject* object = ActiveObject()) {
+    object->OnFrameWindowActivate(active ? TRUE : FALSE);
   }
 }
 
@@ -162,7 +168,15 @@ void WebBrowserPeer::SetSilent(bool silent) {
 }
 
 bool WebBrowserPeer::TranslateKeyMessage(MSG& message) {
-  return activeObject_ && activeObject_->TranslateAccelerator(&message) == S_OK;
+  IOleInPlaceActiveObject* object = ActiveObject();
+  return object != nullptr && object->TranslateAccelerator(&message) == S_OK;
+}
+
+// The object the control named through the frame, as the documentation has
+// it; the control's own in-place active object until it names one.
+IOleInPlaceActiveObject* WebBrowserPeer::ActiveObject() const {
+  IOleInPlaceActiveObject* named = site_->InPlaceFrame().ActiveObject();
+  return named != nullptr ? named : activeObject_.Get();
 }
 
 std::unique_ptr<backend::BrowserPeer> CreateWebBrowserPeer(TWebBrowser& browser, HWND parent) {

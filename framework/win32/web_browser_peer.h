@@ -55,6 +55,9 @@ private:
   void FrameActivated(bool active);
   // The keyboard goes to the page.
   void FocusPage();
+  // The in-place active object: it hears of the frame's activation and is
+  // offered the keys. nullptr before the control exists.
+  IOleInPlaceActiveObject* ActiveObject() const;
 
   // OLE for the control, from its creation; nested in the program's own.
   std::optional<OleApartment> ole_;

@@ -38,6 +38,10 @@ SetCompressor /SOLID lzma
 ; FILE_GENERIC_READ | FILE_GENERIC_WRITE | FILE_GENERIC_EXECUTE | DELETE:
 ; what Explorer calls "Modify".
 !define MODIFY_RIGHTS 0x1301BF
+; A deny entry with any of these takes part of that right away: the modify
+; right's own bits but READ_CONTROL and SYNCHRONIZE, and GENERIC_ALL and
+; GENERIC_WRITE.
+!define DENIED_WHEN_ANY 0x500101BF
 
 !if ${ARCH} == "x86"
   InstallDir "$PROGRAMFILES\${PRODUCT}"
@@ -95,8 +99,9 @@ Var SettingsNote
 
 !define RUNNING_TEXT "${PRODUCT} 正在运行。请先关闭 ${PRODUCT}，然后再试一次。"
 
-; Exit status: 0 installed, 2 refused (Varnelo runs), 3 installed but the
-; Users group could not be given the right to modify the settings file.
+; Exit status: 0 installed, 2 refused (Varnelo runs), 3 installed but a member
+; of the Users group cannot modify the settings file (the right could not be
+; given, the file stays read-only, or a deny entry of its access list wins).
 
 ; Refuses to go on while a copy of the program runs (its mutex exists): its
 ; executable could not be replaced or removed. A box says so, except in silent
@@ -158,6 +163,83 @@ Function AllowUsersToModifySettings
   System::Call 'kernel32::LocalFree(p r1)'
 FunctionEnd
 
+; The settings file is not read-only (a read-only file takes no writes, whatever
+; its access list says); its other attributes stay.
+Function ClearSettingsReadOnly
+  System::Call 'kernel32::GetFileAttributesW(w "${SETTINGS_FILE}") i .r0'
+  IntOp $1 $0 & 1 ; FILE_ATTRIBUTE_READONLY
+  ${If} $0 = -1 ; INVALID_FILE_ATTRIBUTES
+  ${OrIf} $1 = 0
+    Return
+  ${EndIf}
+  IntOp $1 1 ~
+  IntOp $0 $0 & $1
+  ${If} $0 = 0
+    StrCpy $0 128 ; FILE_ATTRIBUTE_NORMAL
+  ${EndIf}
+  System::Call 'kernel32::SetFileAttributesW(w "${SETTINGS_FILE}", i r0) i .r1'
+  ${If} $1 <> 0
+    DetailPrint "已去掉 ${SETTINGS_FILE} 的只读属性"
+  ${EndIf}
+FunctionEnd
+
+; Whether a member of the Users group may now write the settings file: the
+; file is not read-only, and no entry of its access list that applies to the
+; file denies any part of the right to modify it to a group every member of
+; Users is in (Users, Everyone, Authenticated Users, Interactive): a deny
+; entry wins over the allow entry given above. Leaves "" in $0 when a member
+; may write it, else what stands in the way, as a sentence for the user.
+Function CheckUsersMayModifySettings
+  System::Call 'kernel32::GetFileAttributesW(w "${SETTINGS_FILE}") i .r0'
+  IntOp $1 $0 & 1
+  ${If} $0 = -1
+    StrCpy $0 "找不到 ${SETTINGS_FILE}"
+    Return
+  ${ElseIf} $1 <> 0
+    StrCpy $0 "无法去掉 ${SETTINGS_FILE} 的只读属性"
+    Return
+  ${EndIf}
+  ; SE_FILE_OBJECT 1, DACL_SECURITY_INFORMATION 4
+  System::Call 'advapi32::GetNamedSecurityInfoW(w "${SETTINGS_FILE}", i 1, i 4, p 0, p 0, *p .r2, p 0, *p .r3) i .r0'
+  ${If} $0 <> 0
+    StrCpy $0 "无法读取 ${SETTINGS_FILE} 的访问列表（错误 $0）"
+    Return
+  ${EndIf}
+  StrCpy $0 ""
+  ${If} $2 P<> 0 ; no list at all: everyone may do everything
+    ; ACL {revision, Sbz1, size, number of entries, Sbz2}
+    System::Call '*$2(&i1 .r4, &i1 .r4, &i2 .r4, &i2 .r5)'
+    StrCpy $4 0
+    ${DoWhile} $4 < $5
+      System::Call 'advapi32::GetAce(p r2, i r4, *p .r6) i .r7'
+      ${If} $7 <> 0
+        ; ACE_HEADER {type, flags, size}, then the access mask and the SID
+        System::Call '*$6(&i1 .r7, &i1 .r8, &i2 .r9, i .r9)'
+        IntOp $8 $8 & 8 ; INHERIT_ONLY_ACE: not for the file itself
+        IntOp $9 $9 & ${DENIED_WHEN_ANY}
+        ${If} $7 = 1 ; ACCESS_DENIED_ACE_TYPE
+        ${AndIf} $8 = 0
+        ${AndIf} $9 <> 0
+          IntPtrOp $6 $6 + 8
+          System::Call 'advapi32::ConvertSidToStringSidW(p r6, *p .r7) i .r8'
+          ${If} $8 <> 0
+            System::Call '*$7(&w${NSIS_MAX_STRLEN} .r9)'
+            System::Call 'kernel32::LocalFree(p r7)'
+            ${If} $9 == "${USERS_SID}"
+            ${OrIf} $9 == "S-1-1-0"
+            ${OrIf} $9 == "S-1-5-11"
+            ${OrIf} $9 == "S-1-5-4"
+              StrCpy $0 "${SETTINGS_FILE} 的访问列表中有拒绝 Users 组修改它的条目"
+            ${EndIf}
+          ${EndIf}
+        ${EndIf}
+      ${EndIf}
+      IntOp $4 $4 + 1
+    ${Loop}
+  ${EndIf}
+  System::Call 'kernel32::LocalFree(p r3)'
+FunctionEnd
+
 Section "${PRODUCT}"
   SectionIn RO
   ; The program may have been started while the wizard was open.
@@ -178,12 +260,18 @@ Section "${PRODUCT}"
   ${EndIf}
   Call AllowUsersToModifySettings
   ${If} $0 = 0
+    Call ClearSettingsReadOnly
+    Call CheckUsersMayModifySettings
+  ${Else}
+    StrCpy $0 "无法允许 Users 组修改 ${SETTINGS_FILE}（错误 $0）"
+  ${EndIf}
+  ${If} $0 == ""
     StrCpy $SettingsNote "${PRODUCT} 把设置保存在 Windows 文件夹的 option.ini 中。安装程序已创建这个文件（如果原来没有），并允许本机的 Users 组修改它，这样每位用户都能保存设置。"
     DetailPrint "已允许本机 Users 组修改 ${SETTINGS_FILE}，每位用户都能保存 ${PRODUCT} 的设置"
   ${Else}
-    DetailPrint "无法允许 Users 组修改 ${SETTINGS_FILE}（错误 $0）"
-    MessageBox MB_OK|MB_ICONEXCLAMATION "无法允许 Users 组修改 ${SETTINGS_FILE}（错误 $0）。没有管理员权限的用户将无法保存 ${PRODUCT} 的设置。" /SD IDOK
-    StrCpy $SettingsNote "注意：无法允许 Users 组修改 ${SETTINGS_FILE}（错误 $0），没有管理员权限的用户将无法保存 ${PRODUCT} 的设置。"
+    DetailPrint "$0"
+    MessageBox MB_OK|MB_ICONEXCLAMATION "$0。没有管理员权限的用户将无法保存 ${PRODUCT} 的设置。" /SD IDOK
+    StrCpy $SettingsNote "注意：$0，没有管理员权限的用户将无法保存 ${PRODUCT} 的设置。"
     ; Installed, but not wholly: a silent install says so by its exit status.
     SetErrorLevel 3
   ${EndIf}

@@ -174,6 +174,28 @@ class WindowsInstaller(WineTestCase):
                     self.skipTest("this Wine keeps no access lists of files, only mode bits")
                 self.expect_users_may_modify(r"C:\windows\option.ini")
 
+    def test_a_read_only_settings_file_is_made_writable_or_the_install_says_it_is_not(self):
+        """The read-only attribute, which Wine keeps as the file's mode bits:
+        the installer ends with 0 only once the file takes writes, else with
+        3. Under a Wine that keeps no access lists, granting the Users entry
+        already gives the file write bits, so there an installer that does not
+        clear the attribute passes too; on Windows the attribute stays unless
+        it is cleared. A deny entry cannot be set up where Wine keeps no access
+        lists; the installer's check of deny entries is seen on Windows only."""
+        before = b"[Settings]\r\npath1=C:\\DidAzize.exe\r\n"
+        self.prefix.settings_file.write_bytes(before)
+        self.prefix.settings_file.chmod(0o444)
+        done = subprocess.run([WINE, "cmd", "/c", "attrib", r"C:\windows\option.ini"],
+                              env=self.env, capture_output=True, timeout=60)
+        self.assertIn(b"R", done.stdout.split(b"C:")[0], "Wine does not see the file read-only")
+
+        status = self.install()
+
+        self.assertEqual(self.prefix.settings_file.read_bytes(), before)
+        writable = bool(self.prefix.settings_file.stat().st_mode & 0o200)
+        self.assertEqual((status, writable), (0, True),
+                         "exit status 0 only for a file a member of Users may write, else 3")
+
     def test_a_second_install_goes_over_the_first_where_that_one_went(self):
         folder = r"C:\Apps\Varnelo"  # chosen at the first install
         self.assertEqual(self.install("/D=" + folder), 0)

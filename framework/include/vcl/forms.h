@@ -42,6 +42,7 @@ public:
   void Hide();
   // Closes the form: a modal form ends its modal loop with mrCancel; the main
   // form ends the application; another form runs its close handler and hides.
+  // A form disabled under a modal form stays: the modal form comes forward.
   void Close();
   TModalResult ShowModal();
   bool Modal() const { return modal_; }
@@ -81,6 +82,7 @@ private:
   void FocusFirstControl();
   std::vector<TWinControl*> TabOrderList() const;
   bool CloseQuery(TCloseAction& action);
+  static TForm* ModalForm();
 
   bool modal_ = false;
   bool enabled_ = true;

@@ -1,6 +1,9 @@
 // Starting the program: one copy per session, and the last line of defence.
 #include "app_fixture.h"
+#include "teardown_probe.h"
 #include "vcl/os/single_instance.h"
+
+#include <optional>
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -45,6 +48,19 @@ TEST_F(Startup, RunsUntilTheCloseButtonAndThenFreesTheMarker) {
   HANDLE next = CreateMutexA(nullptr, FALSE, "hzd");
   EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
   CloseHandle(next);
+}
+
+TEST_F(Startup, TheMarkerStaysUntilTheMainWindowIsDestroyed) {
+  std::optional<bool> refusedDuringTeardown; // stays empty if it is never destroyed
+  world.Then([&] {
+    new TeardownProbe(Form1, [&] { refusedDuringTeardown = AnotherCopyWouldBeRefused(); });
+    Form1->Close();
+  });
+
+  EXPECT_EQ(VarneloMain(), 0);
+
+  EXPECT_EQ(refusedDuringTeardown, std::optional<bool>(true));
+  EXPECT_FALSE(AnotherCopyWouldBeRefused());
 }
 
 TEST_F(Startup, AMarkerLeftByAKilledCopyDoesNotBlockTheNextStart) {

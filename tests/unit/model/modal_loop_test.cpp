@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 using namespace vcl;
 using vcl::headless::World;
 
@@ -74,6 +76,34 @@ TEST_F(ModalLoop, OpensCentredOverItsOwner) {
   EXPECT_EQ(bounds.Top - ownerBounds.Top, ownerBounds.Bottom - bounds.Bottom);
   EXPECT_EQ(dialog->ClientWidth, 400);
   EXPECT_EQ(dialog->Width, 400 + 6); // the dialog frame of this world
+}
+
+TEST_F(ModalLoop, WorkThatFailsInsideItStillEnablesTheOtherFormsAndHidesIt) {
+  world.Then([] { throw std::runtime_error("the work run in the loop failed"); });
+  EXPECT_THROW(dialog->ShowModal(), std::runtime_error);
+
+  EXPECT_TRUE(world.Window(owner).Enabled);
+  EXPECT_FALSE(world.Window(dialog).Visible);
+  EXPECT_FALSE(dialog->Modal());
+}
+
+TEST_F(ModalLoop, ACloseRequestToTheDisabledMainFormBringsItForwardAndClosesNothing) {
+  world.Then([&] { world.PressCloseBox(owner); }).Then([&] {
+    EXPECT_TRUE(world.Window(dialog).Visible);
+    EXPECT_EQ(world.Window(dialog).BroughtToFront, 1);
+    world.PressCloseBox(dialog);
+  });
+  EXPECT_EQ(dialog->ShowModal(), mrCancel);
+  EXPECT_FALSE(Application->Terminated());
+  EXPECT_TRUE(world.Window(owner).Visible);
+  EXPECT_EQ(owner->Events, std::vector<std::string>{"create"});
+
+  // Enabled again, the main form closes and ends the program as always.
+  world.Then([&] { world.PressCloseBox(owner); });
+  Application->Run();
+  EXPECT_TRUE(Application->Terminated());
+  EXPECT_FALSE(world.Stalled());
+  EXPECT_EQ(owner->Events, (std::vector<std::string>{"create", "close"}));
 }
 
 TEST(MainForm, ClosingItEndsRun) {

@@ -91,6 +91,76 @@ TEST_F(HostedBrowser, SilentReadsBackFromTheControl) {
   EXPECT_EQ(silent, VARIANT_FALSE);
 }
 
+// An in-place active object that takes every key offered to it and writes
+// down what it heard.
+class KeyTaker final : public ComObject<IOleInPlaceActiveObject> {
+public:
+  std::vector<UINT> Keys;
+  std::vector<BOOL> FrameActivations;
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
+    if (iid == IID_IUnknown || iid == IID_IOleWindow || iid == IID_IOleInPlaceActiveObject) {
+      return Give(static_cast<IOleInPlaceActiveObject*>(this), out);
+    }
+    *out = nullptr;
+    return E_NOINTERFACE;
+  }
+  HRESULT STDMETHODCALLTYPE GetWindow(HWND*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE ContextSensitiveHelp(BOOL) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE TranslateAccelerator(LPMSG message) override {
+    Keys.push_back(message->message);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE OnFrameWindowActivate(BOOL active) override {
+    FrameActivations.push_back(active);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE OnDocWindowActivate(BOOL) override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE ResizeBorder(LPCRECT, IOleInPlaceUIWindow*, BOOL) override {
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE EnableModeless(BOOL) override { return S_OK; }
+};
+
+// The frame the control was given, asked of its site as the control does.
+ComPtr<IOleInPlaceFrame> FrameOf(IWebBrowser2* control) {
+  ComPtr<IOleInPlaceFrame> frame;
+  ComPtr<IOleClientSite> client;
+  auto object = ComPtr<IWebBrowser2>::Share(control).As<IOleObject>();
+  if (!object || FAILED(object->GetClientSite(client.Receive()))) {
+    return frame;
+  }
+  auto site = client.As<IOleInPlaceSite>();
+  ComPtr<IOleInPlaceUIWindow> document;
+  RECT position;
+  RECT clip;
+  OLEINPLACEFRAMEINFO info{};
+  info.cb = sizeof info;
+  if (site) {
+    site->GetWindowContext(frame.Receive(), document.Receive(), &position, &clip, &info);
+  }
+  return frame;
+}
+
+TEST_F(HostedBrowser, TheObjectTheControlNamesActiveGetsTheKeysAndTheFramesActivation) {
+  ASSERT_NE(Control(), nullptr);
+  ComPtr<IOleInPlaceFrame> frame = FrameOf(Control());
+  ASSERT_TRUE(frame);
+  auto taker = ComPtr<KeyTaker>::Adopt(new KeyTaker());
+  ASSERT_EQ(frame->SetActiveObject(taker.Get(), nullptr), S_OK);
+
+  MSG key{Form1->WebBrowser1->Handle(), WM_KEYDOWN, VK_TAB, 1, 0, {}};
+  EXPECT_TRUE(Peer()->TranslateKeyMessage(key));
+  SendMessageW(Form1->Handle(), WM_ACTIVATE, WA_INACTIVE, 0);
+  EXPECT_EQ(taker->Keys, std::vector<UINT>{WM_KEYDOWN});
+  EXPECT_EQ(taker->FrameActivations, std::vector<BOOL>{FALSE});
+
+  // Named no more: the keys go elsewhere.
+  ASSERT_EQ(frame->SetActiveObject(nullptr, nullptr), S_OK);
+  Peer()->TranslateKeyMessage(key);
+  EXPECT_EQ(taker->Keys.size(), 1u);
+}
+
 // Writes down the ids of the events it receives.
 class EventRecorder final : public ComObject<IDispatch> {
 public:

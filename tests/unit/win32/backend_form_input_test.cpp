@@ -108,6 +108,27 @@ TEST_F(FormInput, TabMovesTheFocusInTabOrderAndEnterPressesOnlyAFocusedButton) {
   EXPECT_EQ(GetFocus(), edit);
 }
 
+// As the dialog manager does: a deactivation with the focus nowhere keeps the
+// window that had it before, here a window the model knows nothing of (as
+// the page inside a browser control).
+TEST_F(FormInput, AnActivationGivesTheFocusBackToTheWindowThatHadItLast) {
+  HWND inner = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 0, 50, 20,
+                               form->Panel->Handle(), nullptr, nullptr, nullptr);
+  auto other = ShowTestForm(500, 0, 300, 200);
+  SetActiveWindow(form->Handle());
+  SetFocus(inner);
+
+  SetActiveWindow(other->Handle());
+  SetActiveWindow(form->Handle());
+  EXPECT_EQ(GetFocus(), inner);
+
+  SetFocus(nullptr); // taken away while the form was active
+  SetActiveWindow(other->Handle());
+  SetActiveWindow(form->Handle());
+  EXPECT_EQ(GetFocus(), inner);
+  DestroyWindow(inner);
+}
+
 TEST_F(FormInput, TheModelLearnsOfNativeFocusAndTyping) {
   SetFocus(form->Button->Handle()); // as a click on it would
   EXPECT_EQ(form->ActiveControl(), form->Button);

@@ -27,10 +27,12 @@ protected:
 TEST_F(MainWindow, IsABorderlessPopupWithItsOwnTaskbarButtonCaptionAndIcon) {
   EXPECT_TRUE(IsWindowVisible(window));
   EXPECT_TRUE(StyleHas(window, WS_POPUP));
-  for (LONG_PTR frame : {WS_CAPTION, WS_BORDER, WS_DLGFRAME, WS_THICKFRAME, WS_SYSMENU,
-                         WS_MINIMIZEBOX, WS_MAXIMIZEBOX}) {
+  for (LONG_PTR frame : {WS_CAPTION, WS_BORDER, WS_DLGFRAME, WS_THICKFRAME, WS_MAXIMIZEBOX}) {
     EXPECT_FALSE(StyleHas(window, frame)) << std::hex << frame;
   }
+  // Drawn by no caption: what the taskbar's button and its menu look for.
+  EXPECT_TRUE(StyleHas(window, WS_SYSMENU));
+  EXPECT_TRUE(StyleHas(window, WS_MINIMIZEBOX));
   EXPECT_TRUE(ExStyleHas(window, WS_EX_APPWINDOW));
   EXPECT_EQ(GetWindow(window, GW_OWNER), nullptr);
   EXPECT_EQ(TextOf(window), L"Form1");
@@ -83,6 +85,22 @@ TEST_F(MainWindow, ShowsTheFormsSurfacePixelForPixel) {
     EXPECT_EQ(GetPixel(dc, p.x, p.y), want) << p.x << "," << p.y;
   }
   ReleaseDC(window, dc);
+}
+
+// What the taskbar's button and window menu send.
+TEST_F(MainWindow, MinimizesAndRestoresThroughTheSystemCommands) {
+  SendMessageW(window, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  HandlePostedMessages();
+  EXPECT_TRUE(IsIconic(window));
+  EXPECT_EQ(Form1->WindowState, vcl::TWindowState::wsMinimized);
+
+  SendMessageW(window, WM_SYSCOMMAND, SC_RESTORE, 0);
+  HandlePostedMessages();
+  EXPECT_FALSE(IsIconic(window));
+  EXPECT_TRUE(IsWindowVisible(window));
+  EXPECT_EQ(Form1->WindowState, vcl::TWindowState::wsNormal);
+  RECT rect = WindowRect(window);
+  EXPECT_EQ(rect.right - rect.left, 982);
 }
 
 TEST_F(MainWindow, MinimizesThroughItsTitleBarButton) {

@@ -1,6 +1,7 @@
 // The message box and the standard error box: what the system shows, found
 // by a helper thread while the box blocks the program's thread.
 #include "backend_window_support.h"
+#include "test_form.h"
 #include "vcl/dialogs.h"
 #include "vcl/forms.h"
 
@@ -46,21 +47,6 @@ BoxContents Read(HWND box, const std::vector<HWND>& others) {
   return contents;
 }
 
-// A plain visible top-level window of the program.
-class PlainWindow {
-public:
-  PlainWindow(int left, int top, int width, int height)
-      : window_(CreateWindowExW(0, L"STATIC", L"plain", WS_POPUP | WS_VISIBLE | WS_BORDER, left,
-                                top, width, height, nullptr, nullptr, nullptr, nullptr)) {}
-  ~PlainWindow() { DestroyWindow(window_); }
-  PlainWindow(const PlainWindow&) = delete;
-  PlainWindow& operator=(const PlainWindow&) = delete;
-  HWND Handle() const { return window_; }
-
-private:
-  HWND window_;
-};
-
 POINT Centre(const RECT& rect) {
   return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
 }
@@ -102,23 +88,48 @@ TEST_F(MessageBoxes, AMessageIsATaskDialogWithoutIconWithOneOkCaptionedWithTheTi
 }
 
 TEST_F(MessageBoxes, EitherBoxIsModalToTheWholeProgramAndAMessageCentresOnTheActiveWindow) {
-  PlainWindow other(0, 0, 100, 100);
-  PlainWindow active(200, 150, 600, 400);
-  SetActiveWindow(active.Handle());
-  std::vector<HWND> windows{other.Handle(), active.Handle()};
+  auto other = ShowTestForm(0, 0, 100, 100);
+  auto active = ShowTestForm(200, 150, 600, 400);
+  SetActiveWindow(active->Handle());
+  std::vector<HWND> windows{other->Handle(), active->Handle()};
 
   BoxContents message = ShowAndRead([] { vcl::ShowMessage(L"程序已启动."); }, windows);
   EXPECT_EQ(message.OthersEnabled, 0);
   POINT boxCentre = Centre(message.Rect);
-  POINT activeCentre = Centre(WindowRect(active.Handle()));
+  POINT activeCentre = Centre(WindowRect(active->Handle()));
   EXPECT_NEAR(boxCentre.x, activeCentre.x, 2);
   EXPECT_NEAR(boxCentre.y, activeCentre.y, 2);
-  EXPECT_TRUE(IsWindowEnabled(other.Handle()) && IsWindowEnabled(active.Handle()));
+  EXPECT_TRUE(IsWindowEnabled(other->Handle()) && IsWindowEnabled(active->Handle()));
 
   vcl::Exception error(L"x");
   BoxContents errorBox = ShowAndRead([&] { vcl::Application->ShowException(&error); }, windows);
   EXPECT_EQ(errorBox.OthersEnabled, 0);
-  EXPECT_TRUE(IsWindowEnabled(other.Handle()) && IsWindowEnabled(active.Handle()));
+  EXPECT_TRUE(IsWindowEnabled(other->Handle()) && IsWindowEnabled(active->Handle()));
+}
+
+// A box shown while the program is minimized (in the background): its
+// owner's rectangle lies far off the screen.
+TEST_F(MessageBoxes, EitherBoxOverAMinimizedOwnerLiesInsideTheWorkArea) {
+  auto owner = ShowTestForm(200, 150, 600, 400);
+  ShowWindow(owner->Handle(), SW_MINIMIZE);
+  ASSERT_TRUE(IsIconic(owner->Handle()));
+  RECT work;
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  vcl::Exception error(L"x");
+  struct Case {
+    const char* Name;
+    std::function<void()> Show;
+  };
+  for (const Case& c : {Case{"message", [] { vcl::ShowMessage(L"没有交易软件被找到。"); }},
+                        Case{"error", [&] { vcl::Application->ShowException(&error); }}}) {
+    SCOPED_TRACE(c.Name);
+    BoxContents box = ShowAndRead(c.Show, {owner->Handle()});
+    EXPECT_FALSE(box.Texts.empty()) << "no box was seen";
+    EXPECT_GE(box.Rect.left, work.left);
+    EXPECT_GE(box.Rect.top, work.top);
+    EXPECT_LE(box.Rect.right, work.right);
+    EXPECT_LE(box.Rect.bottom, work.bottom);
+  }
 }
 
 TEST_F(MessageBoxes, AMessageWithoutAnyWindowIsCentredOnTheScreen) {

@@ -8,6 +8,7 @@
 #include "backend_activation_support.h"
 #include "backend_window_support.h"
 #include "program_modal.h"
+#include "test_form.h"
 #include "vcl/dialogs.h"
 
 #include <gtest/gtest.h>
@@ -150,11 +151,12 @@ INSTANTIATE_TEST_SUITE_P(EveryModalPath, ModalActivation,
 
 // ---- The program's part: which windows it disables -----------------------------
 
-// A visible top-level window of the program's thread.
+// A visible top-level window of the program's thread that is none of its
+// forms: a tooltip, a find dialog or an input method's window.
 class TopWindow {
 public:
-  explicit TopWindow(int left)
-      : window_(CreateWindowExW(0, L"STATIC", L"top", WS_POPUP | WS_VISIBLE, left, 0, 80, 60,
+  explicit TopWindow(int left, DWORD exStyle = 0)
+      : window_(CreateWindowExW(exStyle, L"STATIC", L"top", WS_POPUP | WS_VISIBLE, left, 0, 80, 60,
                                 nullptr, nullptr, nullptr, nullptr)) {}
   ~TopWindow() { DestroyWindow(window_); }
   TopWindow(const TopWindow&) = delete;
@@ -169,19 +171,19 @@ private:
 // Wine enables it in any case, so what the program hands the dialog is
 // checked here.
 TEST(ProgramModal, LeavesTheOwnerEnabledForTheDialogAndDisablesEveryOtherWindowUntilItEnds) {
-  TopWindow active(0);
+  auto active = ShowTestForm(0, 0, 300, 200);
   TopWindow other(100);
   TopWindow alreadyDisabled(200);
   EnableWindow(alreadyDisabled.Handle(), FALSE);
-  SetActiveWindow(active.Handle());
-  ASSERT_EQ(GetActiveWindow(), active.Handle());
+  SetActiveWindow(active->Handle());
+  ASSERT_EQ(GetActiveWindow(), active->Handle());
   {
     vcl::win32::ProgramModal modal;
-    EXPECT_EQ(modal.Owner(), active.Handle());
-    EXPECT_TRUE(IsWindowEnabled(active.Handle()));
+    EXPECT_EQ(modal.Owner(), active->Handle());
+    EXPECT_TRUE(IsWindowEnabled(active->Handle()));
     EXPECT_FALSE(IsWindowEnabled(other.Handle()));
   }
-  EXPECT_TRUE(IsWindowEnabled(active.Handle()));
+  EXPECT_TRUE(IsWindowEnabled(active->Handle()));
   EXPECT_TRUE(IsWindowEnabled(other.Handle()));
   EXPECT_FALSE(IsWindowEnabled(alreadyDisabled.Handle()));
 }
@@ -203,14 +205,39 @@ TEST(ProgramModal, AGivenOwnerIsTheTopLevelWindowAroundIt) {
 
 // A dialog without an owner disables nothing and goes with every window of
 // the program still disabled: the activation would pass to another program.
-TEST(ProgramModal, WithoutAnActiveWindowTheUppermostWindowThatTakesInputOwnsTheDialog) {
-  TopWindow lower(0);
-  TopWindow upper(100);
-  SetWindowPos(upper.Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+TEST(ProgramModal, WithoutAnActiveWindowTheUppermostFormThatTakesInputOwnsTheDialog) {
+  auto lower = ShowTestForm(0, 0, 300, 200);
+  auto upper = ShowTestForm(100, 0, 300, 200);
+  SetWindowPos(upper->Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   SetActiveWindow(nullptr);
   vcl::win32::ProgramModal modal;
-  EXPECT_EQ(modal.Owner(), upper.Handle());
-  EXPECT_FALSE(IsWindowEnabled(lower.Handle()));
+  EXPECT_EQ(modal.Owner(), upper->Handle());
+  EXPECT_FALSE(IsWindowEnabled(lower->Handle()));
+}
+
+// The engine's tooltips and its find dialog are top-level windows of the
+// program's thread, often topmost: a box they owned would go with them.
+TEST(ProgramModal, AWindowThatIsNoFormOfTheProgramNeverOwnsTheDialog) {
+  auto form = ShowTestForm(0, 0, 300, 200);
+  TopWindow tool(100, WS_EX_TOPMOST | WS_EX_TOOLWINDOW);
+  struct Case {
+    const char* Name;
+    HWND Active;
+  };
+  for (Case c : {Case{"the program in the background", nullptr},
+                 Case{"the tool window active", tool.Handle()}}) {
+    SCOPED_TRACE(c.Name);
+    SetActiveWindow(c.Active);
+    vcl::win32::ProgramModal modal;
+    EXPECT_EQ(modal.Owner(), form->Handle());
+    EXPECT_FALSE(IsWindowEnabled(tool.Handle()));
+  }
+  EXPECT_TRUE(IsWindowEnabled(tool.Handle()));
+
+  form.reset();
+  SetActiveWindow(tool.Handle());
+  vcl::win32::ProgramModal modal;
+  EXPECT_EQ(modal.Owner(), nullptr) << "without a form, the box has no owner";
 }
 
 } // namespace

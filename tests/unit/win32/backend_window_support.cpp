@@ -1,5 +1,6 @@
 #include "backend_window_support.h"
 
+#include "test_form.h"
 #include "vcl/forms.h"
 
 #include <chrono>
@@ -42,6 +43,16 @@ RECT WindowRect(HWND window) {
   RECT rect{};
   GetWindowRect(window, &rect);
   return rect;
+}
+
+std::unique_ptr<TTestForm> ShowTestForm(int left, int top, int width, int height) {
+  auto form = std::make_unique<TTestForm>(nullptr);
+  form->Left = left;
+  form->Top = top;
+  form->Width = width;
+  form->Height = height;
+  form->Show();
+  return form;
 }
 
 RECT ClientRect(HWND window) {

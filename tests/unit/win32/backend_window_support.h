@@ -6,10 +6,13 @@
 #include <windows.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
+
+class TTestForm;
 
 namespace backend_testing {
 
@@ -39,6 +42,10 @@ private:
   bool found_ = false;
   std::thread thread_;
 };
+
+// A form of the program (the test form), shown at `left`, `top` with the
+// outer size `width` × `height`.
+std::unique_ptr<TTestForm> ShowTestForm(int left, int top, int width, int height);
 
 // The file name box of the system's file-open dialog (Wine's item dialog).
 constexpr int FileNameBox = 1152;

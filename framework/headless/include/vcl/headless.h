@@ -36,6 +36,7 @@ struct WindowRecord {
   TRect Bounds;
   String Caption;
   int MovesStarted = 0;
+  int BroughtToFront = 0;
   std::vector<TRect> Invalidated; // areas the window was asked to draw again
 };
 
