@@ -2,8 +2,10 @@
 // browser node; the page's input arrives on the web view, which stands for the
 // page's own window below it (so IsChild(browser, page) holds). Its peers do
 // what the Windows control does by itself: the session keeps logins between
-// runs (web_session.h), links go where they belong (navigation_policy.h), and
-// downloads are saved where the user chooses (download_saver.h).
+// runs (web_session.h), links go where they belong (navigation_policy.h),
+// downloads are saved where the user chooses (download_saver.h), a page that
+// cannot be loaded shows the program's own error page (failed_loads.h), and
+// the browser's keys work (page_keys.h).
 //
 // The control's rectangle is the Windows engine's: the web view takes the
 // page's part of it that the parent shows (page_area.h).
@@ -14,8 +16,10 @@
 // place, visibility, the page to load) waits for it.
 #include "after_first_frame.h"
 #include "download_saver.h"
+#include "failed_loads.h"
 #include "navigation_policy.h"
 #include "page_area.h"
+#include "page_keys.h"
 #include "peers.h"
 #include "web_session.h"
 #include "webkit_library.h"
@@ -96,6 +100,8 @@ private:
     signals_.Connect(view, "context-menu", G_CALLBACK(&BrowserView::OnContextMenu), this);
     navigation_.emplace(webView);
     downloads_.emplace(webView, WindowOf(browser_));
+    failedLoads_.emplace(webView, browser_);
+    keys_.emplace(webView, WindowOf(browser_), [this] { failedLoads_->Reload(); });
     child_.Attach(view);
     MarkWidget(view, &page_);
     if (pendingUrl_) {
@@ -175,6 +181,8 @@ private:
   SignalConnections signals_;
   std::optional<NavigationPolicy> navigation_;
   std::optional<DownloadSaver> downloads_;
+  std::optional<FailedLoads> failedLoads_;
+  std::optional<PageKeys> keys_;
   AfterFirstFrame engineStart_;
 };
 
