@@ -56,8 +56,8 @@ public:
   void SetVisible(bool visible) override { child_.SetVisible(visible); }
   void SetText(const String&) override {}
   void Navigate(const String& url) override {
-    if (WebKitWebView* view = View()) {
-      WebKit().web_view_load_uri(view, ToUtf8(url).c_str());
+    if (View() != nullptr) {
+      failedLoads_->Load(ToUtf8(url));
     } else {
       pendingUrl_ = url; // the last address asked for is the one to show
     }

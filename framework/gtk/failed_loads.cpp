@@ -45,8 +45,16 @@ FailedLoads::FailedLoads(WebKitWebView* view, TWebBrowser& browser)
   signals_.Connect(view, "load-changed", G_CALLBACK(&FailedLoads::OnLoadChanged), this);
 }
 
+// A load asked for while the error page is on its way (a retry as the network
+// returns) takes its place: its commit is the page's.
+void FailedLoads::Load(const std::string& uri) {
+  errorPageLoading_ = false;
+  WebKit().web_view_load_uri(view_, uri.c_str());
+}
+
 // The engine reloads an error page's failed address, not the page itself.
 void FailedLoads::Reload() {
+  errorPageLoading_ = false;
   WebKit().web_view_reload(view_);
 }
 

@@ -22,6 +22,8 @@ public:
   FailedLoads(const FailedLoads&) = delete;
   FailedLoads& operator=(const FailedLoads&) = delete;
 
+  // Loads an address: what comes next is no longer the error page.
+  void Load(const std::string& uri);
   // Loads the page again: on the error page, the address that failed.
   void Reload();
 

@@ -59,6 +59,9 @@ class UnreachablePortal(VarneloTestCase):
         portal = self.start_portal()
         self.wait_for_page(window, timeout=RETRY_WAIT)  # without a click or a key
         self.assertEqual(portal.requests()[0], "/")
+        # Shown, the page is not loaded again: longer than the next interval.
+        self.assertTrue(wait.holds_for(lambda: len(portal.requests_for("/")) == 1, 11),
+                        "loaded again after it was shown")
         self.assertTrue(program.running())
 
     def test_the_reload_button_and_f5_each_load_the_portal_once(self):
