@@ -135,4 +135,8 @@ INetworkListManagerEvents* NetworkEventReceiver() {
   return Events().Receiver();
 }
 
+bool NetworkManagerConnected() {
+  return Events().Connected();
+}
+
 } // namespace vcl::win32

@@ -1,9 +1,10 @@
 // A page that could not be loaded is loaded again by itself: the control's
 // NavigateError of the page (not a frame's) starts the model's retries, which
-// a network-change notification or the growing interval carry out and a
-// completed load ends. Under Wine the control reports no errors of its own,
-// so its events are played to the peer's receiver as the control calls them,
-// and the network list manager's to the program's receiver.
+// a network-change notification carries out and a completed load ends. (The
+// growing interval is the model's rule, tested on the headless world's
+// clock; here the control's own navigations under Wine would mix with it.) Under Wine the control
+// reports no errors of its own, so its events are played to the peer's receiver as the control
+// calls them, and the network list manager's to the program's receiver.
 #include "Unit1.h"
 #include "backend_browser_support.h"
 #include "backend_window_support.h"
@@ -16,7 +17,6 @@
 #include <wininet.h>
 
 #include <optional>
-#include <vector>
 
 using namespace vcl;
 using backend_testing::RunLoopUntil;
@@ -53,6 +53,17 @@ public:
     V_VT(&arguments_[4]) = VT_DISPATCH;
     V_DISPATCH(&arguments_[4]) = where_;
     return Send(sink, DISPID_NAVIGATEERROR, 5, arguments_);
+  }
+  HRESULT BeforeNavigate(IDispatch* sink) {
+    VARIANT seven[7];
+    for (VARIANT& argument : seven) {
+      VariantInit(&argument);
+    }
+    V_VT(&seven[5]) = VT_BYREF | VT_VARIANT;
+    V_VARIANTREF(&seven[5]) = &url_;
+    V_VT(&seven[6]) = VT_DISPATCH;
+    V_DISPATCH(&seven[6]) = where_;
+    return Send(sink, DISPID_BEFORENAVIGATE2, 7, seven);
   }
   HRESULT NavigateComplete(IDispatch* sink) {
     VARIANT two[2];
@@ -152,21 +163,10 @@ TEST_F(BrowserRetry, ACompletedLoadOfThePageEndsTheRetriesButTheControlsErrorPag
       .NavigateComplete(Receiver());
   EXPECT_NE(win32::NetworkEventReceiver(), nullptr) << "the error page ended the retries";
 
+  // The next load of the page (a retry) begins and completes.
+  EventCall(Page(), L"http://127.0.0.1:9/").BeforeNavigate(Receiver());
   EventCall(Page(), L"http://127.0.0.1:9/").NavigateComplete(Receiver());
   EXPECT_EQ(win32::NetworkEventReceiver(), nullptr) << "still retrying";
-}
-
-TEST_F(BrowserRetry, WithoutTheNetworkTheIntervalGrows) {
-  // Measured from each failure; a timer never fires early, so only the
-  // lower bound is checked.
-  for (int interval : {5'000, 10'000}) {
-    SCOPED_TRACE(interval);
-    LoopbackHttpServer server(interval / 1000 + 30);
-    ULONGLONG failed = GetTickCount64();
-    Fail(Page(), server.Url(L"/portal"));
-    EXPECT_EQ(server.AwaitRequestLine(), "GET /portal HTTP/1.1");
-    EXPECT_GE(GetTickCount64() - failed, static_cast<ULONGLONG>(interval - 100));
-  }
 }
 
 TEST(NavigateFailure, TheControlsStatusCodesInTheModelsTerms) {

@@ -81,7 +81,7 @@ void HandlePostedMessages() {
 
 // ---- LoopbackHttpServer ------------------------------------------------------
 
-LoopbackHttpServer::LoopbackHttpServer(int seconds) : seconds_(seconds) {
+LoopbackHttpServer::LoopbackHttpServer() {
   WSADATA data;
   WSAStartup(MAKEWORD(2, 2), &data);
   listener_ = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
@@ -128,7 +128,7 @@ bool Readable(SOCKET socket, int seconds) {
 } // namespace
 
 void LoopbackHttpServer::Serve(DWORD guiThread) {
-  if (Readable(listener_, seconds_)) {
+  if (Readable(listener_, 10)) {
     SOCKET client = accept(listener_, nullptr, nullptr);
     std::string request;
     char buffer[1024];

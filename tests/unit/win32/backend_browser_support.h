@@ -43,15 +43,14 @@ void HandlePostedMessages();
 // Accepts one HTTP request on 127.0.0.1 and answers it with a small page.
 class LoopbackHttpServer {
 public:
-  // Waits `seconds` for the request.
-  explicit LoopbackHttpServer(int seconds = 10);
+  LoopbackHttpServer();
   LoopbackHttpServer(const LoopbackHttpServer&) = delete;
   LoopbackHttpServer& operator=(const LoopbackHttpServer&) = delete;
   ~LoopbackHttpServer();
 
   std::wstring Url(const std::wstring& path) const;
-  // Runs the application's loop until the request came or the server's time
-  // passed; then the request's first line, or "" when none came.
+  // Runs the application's loop until the request came or ten seconds passed;
+  // then the request's first line, or "" when none came.
   std::string AwaitRequestLine();
 
 private:
@@ -59,7 +58,6 @@ private:
 
   std::uintptr_t listener_; // a SOCKET
   int port_ = 0;
-  int seconds_;
   std::atomic<bool> finished_{false};
   std::string requestLine_;
   std::thread thread_;
