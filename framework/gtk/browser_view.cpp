@@ -3,10 +3,12 @@
 // page's own window below it (so IsChild(browser, page) holds). Its peers do
 // what the Windows control does by itself: the session keeps logins between
 // runs (web_session.h), links go where they belong (navigation_policy.h),
-// downloads are saved where the user chooses (download_saver.h), and once the
-// portal's page has shown, nothing the page asks for replaces it with an error
-// page (shown_page_keeper.h). What the page may ask on the strength of the
-// user's click is counted by user_activation.h.
+// downloads are saved where the user chooses (download_saver.h), once the
+// portal's page has shown nothing the page asks for replaces it with an error
+// page (shown_page_keeper.h), a first page that cannot be loaded shows the
+// program's own error page (failed_loads.h), and the browser's keys work
+// (page_keys.h). What the page may ask on the strength of the user's click is
+// counted by user_activation.h.
 //
 // The control's rectangle is the Windows engine's: the web view takes the
 // page's part of it that the parent shows (page_area.h).
@@ -17,8 +19,10 @@
 // place, visibility, the page to load) waits for it.
 #include "after_first_frame.h"
 #include "download_saver.h"
+#include "failed_loads.h"
 #include "navigation_policy.h"
 #include "page_area.h"
+#include "page_keys.h"
 #include "peers.h"
 #include "sandbox_check.h"
 #include "shown_page_keeper.h"
@@ -59,8 +63,8 @@ public:
   void SetVisible(bool visible) override { child_.SetVisible(visible); }
   void SetText(const String&) override {}
   void Navigate(const String& url) override {
-    if (WebKitWebView* view = View()) {
-      WebKit().web_view_load_uri(view, ToUtf8(url).c_str());
+    if (View() != nullptr) {
+      failedLoads_->Load(ToUtf8(url));
     } else {
       pendingUrl_ = url; // the last address asked for is the one to show
     }
@@ -107,6 +111,10 @@ private:
     activation_.emplace(view);
     navigation_.emplace(webView, *activation_);
     downloads_.emplace(webView, WindowOf(browser_), *activation_);
+    // After the keeper's: a failed load away from a shown page is the
+    // keeper's to handle, and stops the signal before it reaches this one.
+    failedLoads_.emplace(webView, browser_);
+    keys_.emplace(webView, WindowOf(browser_), [this] { failedLoads_->Reload(); });
     child_.Attach(view);
     MarkWidget(view, &page_);
     if (pendingUrl_) {
@@ -190,6 +198,8 @@ private:
   std::optional<UserActivation> activation_;
   std::optional<NavigationPolicy> navigation_;
   std::optional<DownloadSaver> downloads_;
+  std::optional<FailedLoads> failedLoads_;
+  std::optional<PageKeys> keys_;
   AfterFirstFrame engineStart_;
 };
 

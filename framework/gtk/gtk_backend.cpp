@@ -2,6 +2,7 @@
 // GLib main loop.
 #include "dialogs.h"
 #include "message_loop.h"
+#include "network_watch.h"
 #include "peers.h"
 #include "screen.h"
 #include "timers.h"
@@ -65,6 +66,10 @@ public:
     return gtk::StartTimer(milliseconds, std::move(callback));
   }
   void StopTimer(unsigned timer) override { gtk::StopTimer(timer); }
+  std::unique_ptr<backend::NetworkWatch>
+  WatchNetwork(std::function<void()> networkReturned) override {
+    return gtk::WatchNetwork(std::move(networkReturned));
+  }
   void ReleaseMouseCapture() override {
     gdk_seat_ungrab(gdk_display_get_default_seat(gdk_display_get_default()));
   }

@@ -40,6 +40,14 @@ WebKitFunctions Load() {
   }
   VARNELO_SOUP_FUNCTIONS(VARNELO_SOUP_RESOLVE)
 #undef VARNELO_SOUP_RESOLVE
+#define VARNELO_JSC_RESOLVE(name)                                                                  \
+  functions.jsc_##name =                                                                           \
+      reinterpret_cast<decltype(functions.jsc_##name)>(dlsym(library, "jsc_" #name));              \
+  if (functions.jsc_##name == nullptr) {                                                           \
+    Fail("The web engine has no jsc_" #name);                                                      \
+  }
+  VARNELO_JSC_FUNCTIONS(VARNELO_JSC_RESOLVE)
+#undef VARNELO_JSC_RESOLVE
   return functions;
 }
 

@@ -22,6 +22,20 @@ namespace vcl::gtk {
   X(web_view_get_settings)                                                                         \
   X(web_view_load_uri)                                                                             \
   X(web_view_get_uri)                                                                              \
+  X(web_view_load_alternate_html)                                                                  \
+  X(web_view_reload)                                                                               \
+  X(web_view_stop_loading)                                                                         \
+  X(web_view_is_loading)                                                                           \
+  X(web_view_go_back)                                                                              \
+  X(web_view_go_forward)                                                                           \
+  X(web_view_can_go_back)                                                                          \
+  X(web_view_can_go_forward)                                                                       \
+  X(web_view_get_zoom_level)                                                                       \
+  X(web_view_set_zoom_level)                                                                       \
+  X(web_view_evaluate_javascript)                                                                  \
+  X(web_view_evaluate_javascript_finish)                                                           \
+  X(network_error_quark)                                                                           \
+  X(policy_error_quark)                                                                            \
   X(settings_set_hardware_acceleration_policy)                                                     \
   X(settings_set_enable_fullscreen)                                                                \
   X(web_context_set_sandbox_enabled)                                                               \
@@ -53,6 +67,10 @@ namespace vcl::gtk {
 // the backend calls, without the "soup_" of their names.
 #define VARNELO_SOUP_FUNCTIONS(X) X(message_headers_get_content_disposition)
 
+// The functions of the engine's script library (JavaScriptCore) that the
+// backend calls, without the "jsc_" of their names.
+#define VARNELO_JSC_FUNCTIONS(X) X(value_to_string)
+
 struct WebKitFunctions {
 #define VARNELO_WEBKIT_MEMBER(name) decltype(&::webkit_##name) name = nullptr;
   VARNELO_WEBKIT_FUNCTIONS(VARNELO_WEBKIT_MEMBER)
@@ -60,6 +78,9 @@ struct WebKitFunctions {
 #define VARNELO_SOUP_MEMBER(name) decltype(&::soup_##name) soup_##name = nullptr;
   VARNELO_SOUP_FUNCTIONS(VARNELO_SOUP_MEMBER)
 #undef VARNELO_SOUP_MEMBER
+#define VARNELO_JSC_MEMBER(name) decltype(&::jsc_##name) jsc_##name = nullptr;
+  VARNELO_JSC_FUNCTIONS(VARNELO_JSC_MEMBER)
+#undef VARNELO_JSC_MEMBER
 };
 
 // Loads the library on first use; throws Exception if it cannot be loaded.

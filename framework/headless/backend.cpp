@@ -62,6 +62,17 @@ void Dispatch(const MSG& msg) {
   DeliverMouseMessage(*form, msg.message, msg.lParam);
 }
 
+// Told by World::NetworkReturns() while it lives.
+class NetworkWatch final : public backend::NetworkWatch {
+public:
+  explicit NetworkWatch(std::function<void()> networkReturned)
+      : id_(World::Get().AddNetworkWatch(std::move(networkReturned))) {}
+  ~NetworkWatch() override { World::Get().RemoveNetworkWatch(id_); }
+
+private:
+  unsigned id_;
+};
+
 class HeadlessBackend : public backend::Backend {
 public:
   HeadlessBackend() {
@@ -119,6 +130,10 @@ public:
     return World::Get().AddTimer(milliseconds, std::move(callback));
   }
   void StopTimer(unsigned timer) override { World::Get().RemoveTimer(timer); }
+  std::unique_ptr<backend::NetworkWatch>
+  WatchNetwork(std::function<void()> networkReturned) override {
+    return std::make_unique<NetworkWatch>(std::move(networkReturned));
+  }
   void ReleaseMouseCapture() override { World::Get().RecordCaptureRelease(); }
 
   void ShowMessageBox(const String& caption, const String& text,

@@ -123,7 +123,46 @@ void World::Pump() {
 }
 
 void World::CompleteDocument(TWebBrowser* browser) {
-  Application->Guard([&] { browser->DocumentCompleted(nullptr, browser->LocationURL()); });
+  Application->Guard([&] {
+    browser->NavigateSucceeded();
+    browser->DocumentCompleted(nullptr, browser->LocationURL());
+  });
+}
+
+void World::FailNavigation(TWebBrowser* browser, const String& url, TNavigateFailure failure) {
+  Application->Guard([&] {
+    browser->NavigateFailed(url, failure);
+    browser->DocumentCompleted(nullptr, url);
+  });
+}
+
+void World::NetworkReturns() {
+  std::vector<unsigned> ids;
+  for (const auto& watch : networkWatches_) {
+    ids.push_back(watch.first);
+  }
+  for (unsigned id : ids) { // a watch may end another one
+    if (auto it = networkWatches_.find(id); it != networkWatches_.end()) {
+      std::function<void()> told = it->second;
+      Application->Guard(told);
+    }
+  }
+}
+
+void World::SetMinimized(TForm* form, bool minimized) {
+  TWindowState state = minimized ? TWindowState::wsMinimized : TWindowState::wsNormal;
+  Windows[form].State = state;
+  form->WindowState.SetQuietly(state);
+}
+
+unsigned World::AddNetworkWatch(std::function<void()> networkReturned) {
+  unsigned id = nextTimer_++;
+  networkWatches_[id] = std::move(networkReturned);
+  return id;
+}
+
+void World::RemoveNetworkWatch(unsigned id) {
+  networkWatches_.erase(id);
 }
 
 unsigned World::AddTimer(int milliseconds, std::function<void()> callback) {

@@ -59,6 +59,13 @@ public:
   virtual void Invalidate(const TRect& rect) = 0;
 };
 
+// Tells when the machine's network may be back (a connection came up or
+// changed), for as long as it lives.
+class NetworkWatch {
+public:
+  virtual ~NetworkWatch() = default;
+};
+
 class BrowserPeer : public ControlPeer {
 public:
   virtual void Navigate(const String& url) = 0;
@@ -101,6 +108,8 @@ public:
   // One-shot timers; the callback runs on the GUI thread.
   virtual unsigned StartTimer(int milliseconds, std::function<void()> callback) = 0;
   virtual void StopTimer(unsigned timer) = 0;
+  // Calls `networkReturned` on the GUI thread whenever the network comes up.
+  virtual std::unique_ptr<NetworkWatch> WatchNetwork(std::function<void()> networkReturned) = 0;
 #ifndef _WIN32
   // The stand-in for the system's ReleaseCapture.
   virtual void ReleaseMouseCapture() = 0;

@@ -1,4 +1,6 @@
 #include "backend.h"
+#include "load_retry.h"
+#include "vcl/forms.h"
 #include "vcl/shdocvw.h"
 
 namespace vcl {
@@ -15,6 +17,9 @@ void TWebBrowser::Navigate(const String& url) {
     CreateHandle();
   }
   locationUrl_ = url;
+  if (retry_) {
+    retry_->Stop(); // the program asks for a page of its own choice
+  }
   BrowserPeer()->Navigate(url);
 }
 
@@ -22,6 +27,28 @@ void TWebBrowser::DocumentCompleted(IDispatch* document, const String& url) {
   locationUrl_ = url;
   if (OnDocumentComplete) {
     OnDocumentComplete(this, document, url);
+  }
+}
+
+void TWebBrowser::NavigateFailed(const String& url, TNavigateFailure failure) {
+  if (!retry_) {
+    retry_ = std::make_unique<LoadRetry>(
+        [this](const String& again) {
+          if (HandleAllocated()) {
+            BrowserPeer()->Navigate(again);
+          }
+        },
+        [this] {
+          TForm* form = ParentForm();
+          return form != nullptr && form->WindowState == TWindowState::wsMinimized;
+        });
+  }
+  retry_->Failed(url, failure);
+}
+
+void TWebBrowser::NavigateSucceeded() {
+  if (retry_) {
+    retry_->Stop();
   }
 }
 

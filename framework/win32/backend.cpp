@@ -9,6 +9,7 @@
 #include "form_window.h"
 #include "message_boxes.h"
 #include "message_loop.h"
+#include "network_watch.h"
 #include "screen.h"
 #include "timers.h"
 #include "web_browser.h"
@@ -62,6 +63,10 @@ public:
     return timers_.Start(milliseconds, std::move(callback));
   }
   void StopTimer(unsigned timer) override { timers_.Stop(timer); }
+  std::unique_ptr<backend::NetworkWatch>
+  WatchNetwork(std::function<void()> networkReturned) override {
+    return win32::WatchNetwork(std::move(networkReturned));
+  }
 
   void ShowMessageBox(const String& caption, const String& text,
                       backend::MessageBoxKind kind) override {

@@ -40,9 +40,50 @@ HRESULT EventSink::GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) {
   return E_NOTIMPL;
 }
 
+namespace {
+
+IDispatch* DispatchOf(const VARIANT& value) {
+  return V_VT(&value) == VT_DISPATCH ? V_DISPATCH(&value) : nullptr;
+}
+
+LONG NumberOf(const VARIANT& value) {
+  if (V_VT(&value) == (VT_BYREF | VT_VARIANT) && V_VARIANTREF(&value) != nullptr) {
+    return NumberOf(*V_VARIANTREF(&value));
+  }
+  return V_VT(&value) == VT_I4 ? V_I4(&value) : 0;
+}
+
+} // namespace
+
+// BeforeNavigate2(pDisp, URL, Flags, TargetFrameName, PostData, Headers, Cancel),
+// NavigateError(pDisp, URL, Frame, StatusCode, Cancel), NavigateComplete2(pDisp,
+// URL): the arguments arrive last first.
+HRESULT EventSink::Navigation(DISPID id, const DISPPARAMS& parameters) {
+  const UINT count = parameters.cArgs;
+  const VARIANT* arguments = parameters.rgvarg;
+  // Held for the call: a handler may release the browser and with it this sink.
+  ComPtr<IDispatch> self = ComPtr<IDispatch>::Share(this);
+  NavigationHandlers handlers = navigation_;
+  if (id == DISPID_BEFORENAVIGATE2 && count >= 7 && handlers.Begun) {
+    String url = VariantText(arguments[5]);
+    Application->Guard([&] { handlers.Begun(DispatchOf(arguments[6]), url); });
+  } else if (id == DISPID_NAVIGATEERROR && count >= 5 && handlers.Failed) {
+    String url = VariantText(arguments[3]);
+    LONG status = NumberOf(arguments[1]);
+    Application->Guard([&] { handlers.Failed(DispatchOf(arguments[4]), url, status); });
+  } else if (id == DISPID_NAVIGATECOMPLETE2 && count >= 2 && handlers.Completed) {
+    String url = VariantText(arguments[0]);
+    Application->Guard([&] { handlers.Completed(DispatchOf(arguments[1]), url); });
+  }
+  return S_OK;
+}
+
 // DocumentComplete(pDisp, URL): the arguments arrive last first.
 HRESULT EventSink::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* parameters, VARIANT*,
                           EXCEPINFO*, UINT*) {
+  if (parameters != nullptr && id != DISPID_DOCUMENTCOMPLETE) {
+    return Navigation(id, *parameters);
+  }
   if (id != DISPID_DOCUMENTCOMPLETE || !onDocumentComplete_ || parameters == nullptr ||
       parameters->cArgs < 2) {
     return S_OK;

@@ -15,7 +15,14 @@ WebBrowserPeer::WebBrowserPeer(TWebBrowser& browser, HWND parent)
           new EventSink([&browser](IDispatch* document, const String& url) {
             browser.DocumentCompleted(document, url);
           }))),
+      outcome_(browser, [this] { return control_.Get(); }),
       creation_(host_.Handle(), [this] { CreateControl(); }) {
+  events_->SetNavigationHandlers(
+      {[this](IDispatch* where, const String& url) { outcome_.Begun(where, url); },
+       [this](IDispatch* where, const String& url, LONG status) {
+         outcome_.Failed(where, url, status);
+       },
+       [this](IDispatch* where, const String& url) { outcome_.Completed(where, url); }});
   host_.KeyFilter = [this](MSG& message) { return TranslateKeyMessage(message); };
   host_.FrameActivation = [this](bool active) { FrameActivated(active); };
   host_.FocusWanted = [this] { FocusPage(); };

@@ -9,6 +9,7 @@
 #include "browser_host_window.h"
 #include "browser_site.h"
 #include "com_apartment.h"
+#include "navigation_outcome.h"
 #include "vcl/shdocvw.h"
 
 #include <exdisp.h>
@@ -64,6 +65,7 @@ private:
   browser::HostWindow host_;
   browser::ComPtr<browser::Site> site_;
   browser::ComPtr<browser::EventSink> events_;
+  NavigationOutcome outcome_; // the page's loads, for the model to retry a failed one
   browser::ComPtr<IOleObject> object_;
   std::unique_ptr<browser::EventConnection> connection_;
   browser::ComPtr<IOleInPlaceObject> inPlace_;

@@ -17,6 +17,13 @@ using TWebBrowserDocumentComplete =
 namespace backend {
 class BrowserPeer;
 }
+class LoadRetry;
+
+// Why the page could not be loaded.
+enum class TNavigateFailure {
+  Network,     // no network, the name not found, refused, timed out
+  Certificate, // the site's certificate is not valid: never loaded again by itself
+};
 
 // Shows web pages. Its window handle is the parent of the windows that receive
 // the page's mouse and keyboard input.
@@ -33,8 +40,13 @@ public:
   void Navigate(const String& url);
   const String& LocationURL() const { return locationUrl_; }
 
-  // Reported by the backend when a document has finished loading.
+  // Reported by the backend when a document has finished loading (an error
+  // page the control shows in place of the page too).
   void DocumentCompleted(IDispatch* document, const String& url);
+  // Reported by the backend about the page's own (top-level) loads, so that a
+  // page that could not be loaded is loaded again by itself (LoadRetry).
+  void NavigateFailed(const String& url, TNavigateFailure failure);
+  void NavigateSucceeded();
   void ApplyLayout(const ControlLayout& layout, const FormBindings& bindings) override;
   void PropertyChanged(const void* property) override;
 
@@ -44,6 +56,7 @@ protected:
 private:
   backend::BrowserPeer* BrowserPeer() const;
   String locationUrl_;
+  std::unique_ptr<LoadRetry> retry_;
 };
 
 } // namespace vcl

@@ -66,7 +66,7 @@ class PortalPage(VarneloTestCase):
         self.assertTrue(program.running())
 
     def test_an_unreachable_portal_still_ends_the_loading_state(self):
-        # Nothing listens on the portal's port: the engine's error page shows.
+        # Nothing listens on the portal's port: the program's own error page shows.
         program, window = self.start_varnelo()
         area = x11.geometry(window)
         corner = (area.x, area.bottom - 1)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "vcl/forms.h"
+#include "vcl/shdocvw.h"
 
 #include <deque>
 #include <map>
@@ -75,6 +76,13 @@ public:
 
   // The browser has finished loading its document.
   void CompleteDocument(TWebBrowser* browser);
+  // The browser could not load `url`: its error page completes in its place.
+  void FailNavigation(TWebBrowser* browser, const String& url, TNavigateFailure failure);
+  // The machine's network comes up: every watch of it is told.
+  void NetworkReturns();
+  int NetworkWatches() const { return static_cast<int>(networkWatches_.size()); }
+  // The user minimises or restores the form's window.
+  void SetMinimized(TForm* form, bool minimized);
   // Moves the clock on, firing the timers that fall due.
   void AdvanceTime(int milliseconds);
   int Now() const { return now_; }
@@ -125,6 +133,8 @@ public:
   void MarkStalled() { stalled_ = true; }
   unsigned AddTimer(int milliseconds, std::function<void()> callback);
   void RemoveTimer(unsigned id);
+  unsigned AddNetworkWatch(std::function<void()> networkReturned);
+  void RemoveNetworkWatch(unsigned id);
 
 private:
   void Post(HWND window, UINT message, WPARAM wParam, TPoint point);
@@ -136,6 +146,7 @@ private:
   std::vector<PageMessage> pageMessages_;
   std::vector<String> formsShown_;
   std::vector<Timer> timers_;
+  std::map<unsigned, std::function<void()>> networkWatches_;
   unsigned nextTimer_ = 1;
   int now_ = 0;
   int captureReleases_ = 0;

@@ -62,12 +62,14 @@ class Response:
     (a name may come more than once, as Set-Cookie does); with `cut_after` the
     body is announced whole but only that many bytes of it are sent before the
     connection closes, a transfer that breaks off; with `stall_after` the rest
-    waits until the test calls release_stalled(), a slow transfer."""
+    waits until the test calls release_stalled(), a slow transfer; with
+    `hang_up` the connection closes without an answer."""
     status: int = 200
     headers: list = field(default_factory=list)
     body: bytes = b""
     cut_after: int = None
     stall_after: int = None
+    hang_up: bool = False
 
 
 def download(name_parameter, body, content_type="application/octet-stream", **options):
@@ -281,7 +283,7 @@ class PortalServer:
                 self._events[int(fields.pop("seq"))] = fields
             elif url.path == "/note":
                 self._notes.append(dict(urllib.parse.parse_qsl(url.query)))
-        if url.path == "/":
+        if url.path == "/" and "/" not in self.routes:
             while not self._released.wait(0.1):
                 if self._stopping:
                     return
@@ -314,6 +316,10 @@ class PortalServer:
 
     @staticmethod
     def _answer(request, response, stalling):
+        if response.hang_up:
+            request.close_connection = True
+            request.connection.shutdown(socket.SHUT_RDWR)
+            return
         request.send_response(response.status)
         for name, value in response.headers:
             request.send_header(name, value)

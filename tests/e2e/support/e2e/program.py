@@ -29,6 +29,7 @@ class Home:
         self.runtime = self.root / "run"
         self.wine_prefix = self.home / ".wine"
         self.box_log = self.root / "boxes.jsonl"
+        self.page_log = self.root / "error-pages.jsonl"
         for folder in (self.config, self.cache, self.data):
             folder.mkdir(parents=True, exist_ok=True)
         self.runtime.mkdir(mode=0o700, parents=True, exist_ok=True)
@@ -43,6 +44,14 @@ class Home:
         if not self.box_log.exists():
             return []
         return [json.loads(line) for line in self.box_log.read_text(encoding="utf-8").splitlines()]
+
+    def shown_error_pages(self):
+        """Every error page of its own the Linux program showed, in order:
+        dicts with its text, its reload button's address and place
+        (framework/gtk/page_report.h)."""
+        if not self.page_log.exists():
+            return []
+        return [json.loads(line) for line in self.page_log.read_text(encoding="utf-8").splitlines()]
 
     @property
     def program_files(self):
@@ -63,6 +72,7 @@ class Home:
             "GDK_BACKEND": "x11",
             "NO_AT_BRIDGE": "1",  # no accessibility bus to wait for
             "VARNELO_TEST_BOX_LOG": str(self.box_log),
+            "VARNELO_TEST_PAGE_LOG": str(self.page_log),
         })
         for name, value in extra.items():
             if value is None:
