@@ -100,7 +100,8 @@ private:
                                                      WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     // The window keeps its size and place: a page's requestFullscreen() fails.
     webkit.settings_set_enable_fullscreen(webkit.web_view_get_settings(webView), FALSE);
-    keeper_.emplace(webView); // before anything else that handles a failed load
+    // Before anything else that handles a failed load.
+    keeper_.emplace(webView, [this] { return failedLoads_ && failedLoads_->ErrorPageShown(); });
     signals_.Connect(view, "load-changed", G_CALLBACK(&BrowserView::OnLoadChanged), this);
     signals_.Connect(view, "script-dialog", G_CALLBACK(&BrowserView::OnScriptDialog), this);
     signals_.Connect(view, "permission-request", G_CALLBACK(&BrowserView::OnPermissionRequest),

@@ -26,6 +26,8 @@ public:
   void Load(const std::string& uri);
   // Loads the page again: on the error page, the address that failed.
   void Reload();
+  // Whether the program's own error page is shown (or on its way).
+  bool ErrorPageShown() const { return failedUri_.has_value(); }
 
 private:
   static gboolean OnTlsErrors(WebKitWebView*, gchar* uri, GTlsCertificate*, GTlsCertificateFlags,

@@ -5,7 +5,8 @@
 
 namespace vcl::gtk {
 
-ShownPageKeeper::ShownPageKeeper(WebKitWebView* view) {
+ShownPageKeeper::ShownPageKeeper(WebKitWebView* view, std::function<bool()> ownErrorPageShown)
+    : ownErrorPageShown_(std::move(ownErrorPageShown)) {
   signals_.Connect(view, "load-changed", G_CALLBACK(&ShownPageKeeper::OnLoadChanged), this);
   signals_.Connect(view, "load-failed", G_CALLBACK(&ShownPageKeeper::OnLoadFailed), this);
   signals_.Connect(view, "web-process-terminated",
@@ -23,7 +24,7 @@ void ShownPageKeeper::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, 
     me->committed_ = true;
     break;
   case WEBKIT_LOAD_FINISHED:
-    if (!me->failed_) {
+    if (!me->failed_ && !me->ownErrorPageShown_()) {
       me->restoring_ = false;
       const gchar* uri = WebKit().web_view_get_uri(view);
       me->shown_ = uri != nullptr ? uri : "";
@@ -38,8 +39,8 @@ gboolean ShownPageKeeper::OnLoadFailed(WebKitWebView* view, WebKitLoadEvent even
                                        gpointer self) {
   auto* me = static_cast<ShownPageKeeper*>(self);
   me->failed_ = true;
-  if (me->shown_.empty()) {
-    return FALSE; // the first page: its error page shows
+  if (me->shown_.empty() || me->ownErrorPageShown_()) {
+    return FALSE; // the first page, or a reload of its error page: an error page shows
   }
   if (me->committed_ || event != WEBKIT_LOAD_STARTED) {
     me->Restore(view); // the shown page has gone already

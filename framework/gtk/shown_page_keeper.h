@@ -4,14 +4,15 @@
 // the shown page in its place and working, where the engine would put its
 // error page instead; if the engine has already let go of the shown page (a
 // load that failed after it replaced it, or the engine's page process ended),
-// that page is loaded again. Before a page has been shown, a failed load is
-// not this class's business: the engine's (or the program's) error page
-// shows then.
+// that page is loaded again. Before a page has been shown, and while the
+// program's own error page for a first load that failed is shown (it is no
+// page of the web), a failed load is not this class's business.
 #pragma once
 
 #include "gobject_ref.h"
 #include "webkit_library.h"
 
+#include <functional>
 #include <string>
 
 namespace vcl::gtk {
@@ -19,8 +20,9 @@ namespace vcl::gtk {
 class ShownPageKeeper {
 public:
   // Watches `view` from now on, for as long as this exists. Made before
-  // anything else handles the view's failed loads.
-  explicit ShownPageKeeper(WebKitWebView* view);
+  // anything else handles the view's failed loads. `ownErrorPageShown` tells
+  // whether the view shows the program's own error page.
+  ShownPageKeeper(WebKitWebView* view, std::function<bool()> ownErrorPageShown);
   ShownPageKeeper(const ShownPageKeeper&) = delete;
   ShownPageKeeper& operator=(const ShownPageKeeper&) = delete;
 
@@ -32,6 +34,7 @@ private:
                                      gpointer self);
   void Restore(WebKitWebView* view);
 
+  std::function<bool()> ownErrorPageShown_;
   std::string shown_;      // the address of the page last shown whole; "" before
   bool failed_ = false;    // the current load failed
   bool committed_ = false; // the current load has replaced the shown page
