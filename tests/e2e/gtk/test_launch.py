@@ -58,6 +58,15 @@ class Launch(VarneloTestCase):
         dialog = x11.wait_for_window(LOCATION_DIALOG_TITLE, self.program.pid)
         x11.focus(dialog)
         wait.until(lambda: x11.has_focus(dialog), 10, "the dialog to take the keyboard")
+
+        # Clicks aimed at its controls go where it has drawn them: the browse
+        # button's folder icon shows inside the button's place, as the window
+        # stands now (a busy manager may still be taking the window on).
+        def browse_button_drawn(shot):
+            button = BROWSE_BUTTON.moved(*self.on_screen(dialog, (0, 0)))
+            return shot.share_where(folder_icon_colour, button, step=1) > 0
+
+        self.wait_for_screen(browse_button_drawn, "the dialog's browse button", "location-dialog")
         return dialog
 
     def close_with_close_box(self, window):
@@ -207,6 +216,11 @@ class Launch(VarneloTestCase):
         folder = f"C:\\{program_files}\\VUVIDe2.1"
         self.assertEqual(self.record.read_text().splitlines(), [folder, folder + "\\DidAzize.exe"])
         self.expect_settings(settings(client))
+
+
+def folder_icon_colour(r, g, b):
+    """The yellow of the folder icon on the location dialog's browse button."""
+    return r > 200 and 140 < g < 220 and b < 120
 
 
 def shows_error_icon(shot, area):
