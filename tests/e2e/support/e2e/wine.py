@@ -63,7 +63,8 @@ class WinePrefix:
         env = dict(base)
         env.update({"WINEPREFIX": str(self.path), "WINEARCH": self.arch,
                     "LC_ALL": "zh_CN.UTF-8",  # ANSI code page 936
-                    "WINEDEBUG": "-all"})
+                    # Wine's trace channels, for looking into a failure.
+                    "WINEDEBUG": os.environ.get("VARNELO_TEST_WINEDEBUG", "-all")})
         env.pop("WINEDLLOVERRIDES", None)
         return env
 
@@ -141,10 +142,29 @@ class WineTestCase(VarneloTestCase):
     def wait_for_client(self, timeout=30):
         """(working directory, command line) once the client has run."""
         record = self.client_record()
-        text = wait.until(lambda: record.is_file() and record.read_text(encoding="utf-8"),
-                          timeout, "the client to write down how it was started")
+        try:
+            text = wait.until(lambda: record.is_file() and record.read_text(encoding="utf-8"),
+                              timeout, "the client to write down how it was started")
+        except wait.WaitTimeout as timeout_error:
+            self.screenshot("client-not-started")
+            stored = self.prefix.settings_file.exists()
+            raise wait.WaitTimeout(f"{timeout_error} (option.ini written: {stored}; "
+                                   f"the prefix runs: {self.prefix_processes()})")
         folder, command_line = text.split("\n")[:2]
         return folder, command_line
+
+    def prefix_processes(self):
+        """The command lines of the processes that run in this test's prefix."""
+        running = []
+        for process in Path("/proc").iterdir():
+            try:
+                environ = (process / "environ").read_bytes().split(b"\0")
+                if f"WINEPREFIX={self.prefix.path}".encode() in environ:
+                    running.append((process / "cmdline").read_bytes().replace(b"\0", b" ")
+                                   .decode(errors="replace").strip())
+            except OSError:
+                continue
+        return running
 
     # ---- What the boxes say ------------------------------------------------------
 
