@@ -1,16 +1,20 @@
 #include "desktop_opener.h"
+#include "vcl/os/file_modes.h"
 
 #include <glib.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vcl::gtk {
 namespace {
 
 // In the started program, before it runs: away from our session, so that
-// ending ours (a terminal closed) does not end the browser it started.
-void LeaveOurSession(gpointer) {
+// ending ours (a terminal closed) does not end the browser it started; and
+// with the user's umask, not the one that keeps our own files private.
+void LeaveOurSession(gpointer userMask) {
   setsid();
+  umask(static_cast<mode_t>(GPOINTER_TO_UINT(userMask)));
 }
 
 } // namespace
@@ -24,7 +28,7 @@ bool OpenOnDesktop(const std::string& address, std::string& reason) {
   GError* error = nullptr;
   if (g_spawn_async(nullptr, argv, nullptr,
                     GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_STDIN_FROM_DEV_NULL),
-                    &LeaveOurSession, nullptr, nullptr, &error)) {
+                    &LeaveOurSession, GUINT_TO_POINTER(os::UserFileModeMask()), nullptr, &error)) {
     return true;
   }
   reason = error != nullptr ? error->message : "";

@@ -6,6 +6,7 @@
 #include "peers.h"
 #include "screen.h"
 #include "timers.h"
+#include "vcl/os/file_modes.h"
 #include "vcl/os/shell_failure.h"
 
 #include <gtk/gtk.h>
@@ -19,6 +20,10 @@ namespace {
 class GtkBackend final : public backend::Backend {
 public:
   GtkBackend() {
+    // Site data, caches and the instance lock are the user's alone, also the
+    // files the web engine's processes (which inherit it) make as they run.
+    // Settings, downloads and started programs get the user's umask back.
+    os::KeepNewFilesPrivate();
     // The X window class is "varnelo" / "Varnelo", as the desktop entry says.
     g_set_prgname("varnelo");
     // Without a session bus GTK's settings (the file chooser's size, say)

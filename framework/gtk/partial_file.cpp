@@ -1,6 +1,7 @@
 #include "partial_file.h"
 #include "download_names.h"
 #include "gobject_ref.h"
+#include "vcl/os/file_modes.h"
 
 #include <glib.h>
 #include <glib/gstdio.h>
@@ -39,8 +40,8 @@ std::unique_ptr<PartialFile> PartialFile::Create(const std::string& target, int&
     if (record != nullptr) {
       record->Add(path);
     }
-    // With the permissions a new file gets (the umask applies), not the
-    // owner-only ones of a temporary file.
+    // Owner-only while it fills (the program's umask); Commit gives it the
+    // user's mode.
     int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
     error = errno;
     if (fd >= 0) {
@@ -65,6 +66,13 @@ PartialFile::~PartialFile() {
 }
 
 bool PartialFile::Commit(int& error) {
+  // The engine wrote it under the program's private umask; the user's file
+  // gets the mode the user's umask gives.
+  if (int fd = open(path_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC); fd >= 0) {
+    GCharPtr folder(g_path_get_dirname(target_.c_str()));
+    os::GiveUserFileMode(fd, folder.get());
+    close(fd);
+  }
   if (g_rename(path_.c_str(), target_.c_str()) != 0) {
     error = errno;
     Remove();

@@ -1,4 +1,5 @@
 #include "profile_file.h"
+#include "vcl/os/file_modes.h"
 
 #include <cerrno>
 #include <ctime>
@@ -254,6 +255,8 @@ void WriteFileAtomically(const fs::path& path, std::span<const std::uint8_t> byt
     }
     if (::fchmod(fd, old.st_mode & 07777) != 0)
       ThrowErrno("cannot set the mode of a temporary file for", target);
+  } else {
+    vcl::os::GiveUserFileMode(fd, folder.c_str());
   }
   WriteAll(fd, bytes, target);
   if (::fsync(fd) != 0)

@@ -6,12 +6,14 @@
 #include "detached_process.h"
 
 #include "unique_fd.h"
+#include "vcl/os/file_modes.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -61,7 +63,7 @@ void ResetSignals() {
 }
 
 [[noreturn]] void RunIntermediateChild(int pipe, const char* directory, const char* program,
-                                       char* const* argv) {
+                                       char* const* argv, mode_t userMask) {
   if (setsid() < 0)
     Fail(pipe, SpawnFailure::Step::Resources, errno);
   const pid_t programPid = fork();
@@ -72,6 +74,7 @@ void ResetSignals() {
 
   ResetSignals();
   CloseOtherDescriptorsOnExec();
+  umask(userMask); // the user's, not the one that keeps our own files private
   if (directory && chdir(directory) != 0)
     Fail(pipe, SpawnFailure::Step::WorkingDirectory, errno);
   execv(program, argv);
@@ -88,6 +91,7 @@ std::optional<SpawnFailure> SpawnDetached(const DetachedCommand& command) {
   argv.push_back(nullptr);
   const char* directory =
       command.workingDirectory.empty() ? nullptr : command.workingDirectory.c_str();
+  const mode_t userMask = UserFileModeMask();
 
   int ends[2];
   if (pipe2(ends, O_CLOEXEC) != 0)
@@ -99,7 +103,7 @@ std::optional<SpawnFailure> SpawnDetached(const DetachedCommand& command) {
   if (child < 0)
     return SpawnFailure{SpawnFailure::Step::Resources, errno};
   if (child == 0)
-    RunIntermediateChild(writeEnd.Get(), directory, command.program.c_str(), argv.data());
+    RunIntermediateChild(writeEnd.Get(), directory, command.program.c_str(), argv.data(), userMask);
 
   writeEnd.Reset();
   int status = 0;

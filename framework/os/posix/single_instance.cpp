@@ -6,24 +6,27 @@
 // handle, with ERROR_ALREADY_EXISTS as the last error; that holds within one
 // process too.
 //
-// The lock file lives in the first of these places where it can be opened and
-// locked; every copy tries them in the same order, so copies meet at the same
-// file:
-//  1. $XDG_RUNTIME_DIR, the session's own folder;
-//  2. /tmp/varnelo-<uid>, made private by the first copy;
-//  3. $XDG_CACHE_HOME/varnelo (~/.cache/varnelo), which no other user can
-//     make first; the file's name carries the host's, as a home folder may be
-//     shared between machines.
-// A place that is not a folder of ours closed to others is passed over (one
-// that another user made first, say), and so is one where the file cannot be
-// made, opened or locked (a read-only runtime folder, a folder or an
-// unreadable file in the way). When no place works the call fails with
-// ERROR_PATH_NOT_FOUND: never with an error that says another copy runs, so a
-// user is never locked out of the program.
+// A copy locks a file in every place of LockPlaces (single_instance.h) that
+// works, in that order, and stops at the first that another copy holds. The
+// places follow from the user id, the display and the machine, not from the
+// environment ($XDG_RUNTIME_DIR may be set or not), and every copy of the
+// user tries the folder in /tmp, so any two copies on one display meet: a
+// copy started with $XDG_RUNTIME_DIR and one started without, or one that
+// started before the user's session folder came to be and one after. A
+// place is passed over when it is not a folder of ours closed to others (one
+// that another user made first, say) or when the file cannot be made, opened
+// or locked there (a read-only session folder, a folder or an unreadable file
+// in the way): every copy passes over the same. When no place works the call
+// fails with ERROR_PATH_NOT_FOUND: never with an error that says another
+// copy runs, so a user is never locked out of the program.
+//
+// The fixed order means two copies starting together cannot refuse each
+// other: the one that locks the first place they share carries on.
 #include "vcl/os/single_instance.h"
 #include "home_directory.h"
 #include "kernel_handles.h"
 #include "last_error.h"
+#include "lock_places.h"
 #include "unique_fd.h"
 #include "vcl/os/errors.h"
 
@@ -38,29 +41,36 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace vcl::os {
 namespace {
 
 class NamedMarker : public KernelObject {
 public:
-  explicit NamedMarker(UniqueFd lockFile) : lockFile_(std::move(lockFile)) {}
+  explicit NamedMarker(std::vector<UniqueFd> lockFiles) : lockFiles_(std::move(lockFiles)) {}
 
 private:
-  UniqueFd lockFile_;
+  std::vector<UniqueFd> lockFiles_;
 };
 
 // A mutex without a name is private to its creator: nothing to lock.
 class UnnamedMarker : public KernelObject {};
 
-struct PrivateParent {
+struct Parents {
   std::mutex mutex;
-  std::string path = "/tmp";
+  LockFolderParents folders;
 };
 
-PrivateParent& PrivateDirectoryParent() {
-  static PrivateParent parent;
-  return parent;
+Parents& FolderParents() {
+  static Parents parents;
+  return parents;
+}
+
+LockFolderParents CurrentParents() {
+  auto& parents = FolderParents();
+  std::lock_guard lock(parents.mutex);
+  return parents.folders;
 }
 
 // A directory that only we can write to.
@@ -72,71 +82,47 @@ bool IsAbsolute(const char* path) {
   return path != nullptr && path[0] == '/';
 }
 
-// $XDG_RUNTIME_DIR when it is a private directory of ours; it is never made.
-std::optional<std::string> RuntimeDirectory() {
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+// lstat: a symbolic link planted in a shared folder is refused, not followed.
+bool IsPrivateDirectoryAt(const std::string& path) {
   struct stat info {};
-  if (!IsAbsolute(runtime) || stat(runtime, &info) != 0 || !IsPrivateDirectory(info))
-    return std::nullopt;
-  return runtime;
+  return lstat(path.c_str(), &info) == 0 && IsPrivateDirectory(info);
 }
 
-// A private directory of ours at `path`, made if missing. lstat: a symbolic
-// link planted in a shared folder is refused, not followed.
-std::optional<std::string> PrivateDirectory(std::string path) {
+// A private directory of ours at `path`, made if missing.
+bool MakePrivateDirectory(const std::string& path) {
   if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
-    return std::nullopt;
-  struct stat info {};
-  if (lstat(path.c_str(), &info) != 0 || !IsPrivateDirectory(info))
-    return std::nullopt;
-  return path;
+    return false;
+  return IsPrivateDirectoryAt(path);
 }
 
-std::optional<std::string> SharedTemporaryDirectory() {
-  std::string parent;
-  {
-    auto& setting = PrivateDirectoryParent();
-    std::lock_guard lock(setting.mutex);
-    parent = setting.path;
-  }
-  return PrivateDirectory(parent + "/varnelo-" + std::to_string(geteuid()));
-}
-
-// The user's cache folder, made (owner-only) with its missing parents.
-std::optional<std::string> CacheDirectory() {
-  std::string cache;
+// The user's cache folder; "" when there is none.
+std::string CacheHome() {
   if (const char* configured = std::getenv("XDG_CACHE_HOME"); IsAbsolute(configured))
-    cache = configured;
-  else if (const std::string home = HomeDirectory(); IsAbsolute(home.c_str()))
-    cache = home + "/.cache";
-  else
-    return std::nullopt;
-  for (std::size_t slash = cache.find('/', 1); slash != std::string::npos;
-       slash = cache.find('/', slash + 1))
-    mkdir(cache.substr(0, slash).c_str(), 0700); // an existing one is fine; the last says
-  if (mkdir(cache.c_str(), 0700) != 0 && errno != EEXIST)
-    return std::nullopt;
-  return PrivateDirectory(cache + "/varnelo");
+    return configured;
+  if (const std::string home = HomeDirectory(); IsAbsolute(home.c_str()))
+    return home + "/.cache";
+  return {};
 }
 
-// `text` with every byte outside a small safe set written as %XX, so that
-// distinct texts never share a file name and none names a path.
-std::string Escaped(std::string_view text) {
-  static constexpr char hex[] = "0123456789ABCDEF";
-  std::string escaped;
-  for (char c : text) {
-    const auto b = static_cast<unsigned char>(c);
-    const bool safe = (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9') ||
-                      b == '-' || b == '_' || b == '.';
-    if (safe) {
-      escaped += c;
-    } else {
-      escaped += '%';
-      escaped += hex[b >> 4];
-      escaped += hex[b & 0xF];
-    }
+// The cache folder is made (owner-only) with its missing parents.
+bool MakeCacheFolder(const std::string& folder) {
+  for (std::size_t slash = folder.find('/', 1); slash != std::string::npos;
+       slash = folder.find('/', slash + 1))
+    mkdir(folder.substr(0, slash).c_str(), 0700); // an existing one is fine; the last says
+  return MakePrivateDirectory(folder);
+}
+
+// The session folder is the system's to make, never ours.
+bool PrepareFolder(const LockPlace& place) {
+  switch (place.kind) {
+  case LockPlace::Kind::Runtime:
+    return IsPrivateDirectoryAt(place.folder);
+  case LockPlace::Kind::Temporary:
+    return MakePrivateDirectory(place.folder);
+  case LockPlace::Kind::Cache:
+    return MakeCacheFolder(place.folder);
   }
-  return escaped;
+  return false;
 }
 
 std::string HostName() {
@@ -156,7 +142,7 @@ std::string_view SessionName(std::string_view name) {
 
 struct Lock {
   UniqueFd file;
-  DWORD result; // ERROR_SUCCESS, or ERROR_ALREADY_EXISTS when another holds it
+  bool held; // by another handle
 };
 
 // Opens (making it if need be) and locks the lock file at `path`; nothing
@@ -168,28 +154,41 @@ std::optional<Lock> TryLock(const std::string& path) {
   struct stat info {};
   if (!file || fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode))
     return std::nullopt;
+  // For the user alone, whatever made it wider.
+  if (info.st_uid == geteuid() && (info.st_mode & 07777) != 0600)
+    fchmod(file.Get(), 0600);
   if (flock(file.Get(), LOCK_EX | LOCK_NB) == 0)
-    return Lock{std::move(file), ERROR_SUCCESS};
+    return Lock{std::move(file), false};
   if (errno == EWOULDBLOCK)
-    return Lock{std::move(file), ERROR_ALREADY_EXISTS};
+    return Lock{std::move(file), true};
   return std::nullopt;
 }
 
-std::optional<Lock> TryLockIn(const std::optional<std::string>& directory,
-                              const std::string& fileName) {
-  if (!directory || fileName.size() > NAME_MAX)
-    return std::nullopt;
-  return TryLock(*directory + '/' + fileName);
-}
+struct Locks {
+  std::vector<UniqueFd> files;
+  DWORD result = ERROR_SUCCESS; // ERROR_ALREADY_EXISTS when another holds one
+};
 
-std::optional<Lock> LockNamed(std::string_view name) {
-  const std::string fileName = Escaped(name) + ".lock";
-  if (auto lock = TryLockIn(RuntimeDirectory(), fileName))
-    return lock;
-  if (auto lock = TryLockIn(SharedTemporaryDirectory(), fileName))
-    return lock;
-  // '@' is never part of an escaped name.
-  return TryLockIn(CacheDirectory(), Escaped(name) + '@' + Escaped(HostName()) + ".lock");
+std::optional<Locks> LockNamed(std::string_view name) {
+  const char* display = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  Locks locks;
+  for (const LockPlace& place : LockPlaces(CurrentParents(), CacheHome(), geteuid(), name,
+                                           DisplaySession(display, wayland), HostName())) {
+    if (place.fileName.size() > NAME_MAX || !PrepareFolder(place))
+      continue;
+    auto lock = TryLock(place.folder + '/' + place.fileName);
+    if (!lock)
+      continue;
+    locks.files.push_back(std::move(lock->file));
+    if (lock->held) {
+      locks.result = ERROR_ALREADY_EXISTS;
+      break;
+    }
+  }
+  if (locks.files.empty())
+    return std::nullopt;
+  return locks;
 }
 
 HANDLE Fail(DWORD error) {
@@ -199,10 +198,14 @@ HANDLE Fail(DWORD error) {
 
 } // namespace
 
-void SetPrivateDirectoryParentForTesting(const char* parent) {
-  auto& setting = PrivateDirectoryParent();
-  std::lock_guard lock(setting.mutex);
-  setting.path = parent ? parent : "/tmp";
+void SetLockFolderParentsForTesting(const char* runtime, const char* temporary) {
+  auto& parents = FolderParents();
+  std::lock_guard lock(parents.mutex);
+  parents.folders = LockFolderParents{};
+  if (runtime)
+    parents.folders.runtime = runtime;
+  if (temporary)
+    parents.folders.temporary = temporary;
 }
 
 } // namespace vcl::os
@@ -216,12 +219,12 @@ HANDLE CreateMutexA(LPSECURITY_ATTRIBUTES, BOOL, const char* name) {
   }
 
   const std::string_view sessionName = SessionName(name);
-  if (Escaped(sessionName).size() + std::string_view(".lock").size() > NAME_MAX)
+  if (EscapedForFileName(sessionName).size() + std::string_view(".lock").size() > NAME_MAX)
     return Fail(ERROR_FILENAME_EXCED_RANGE);
-  auto lock = LockNamed(sessionName);
-  if (!lock)
+  auto locks = LockNamed(sessionName);
+  if (!locks)
     return Fail(ERROR_PATH_NOT_FOUND);
-  HANDLE handle = RegisterHandle(std::make_unique<NamedMarker>(std::move(lock->file)));
-  SetLastErrorCode(lock->result);
+  HANDLE handle = RegisterHandle(std::make_unique<NamedMarker>(std::move(locks->files)));
+  SetLastErrorCode(locks->result);
   return handle;
 }

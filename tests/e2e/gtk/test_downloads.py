@@ -9,6 +9,7 @@ user (zh_CN.UTF-8), under openbox, which gives dialogs the keyboard."""
 
 import os
 import re
+import stat
 import unittest
 from pathlib import Path
 
@@ -274,6 +275,10 @@ class Downloads(VarneloTestCase):
                 x11.key("Return")  # as offered
                 saved[name] = body
                 self.expect_files(self.downloads, saved, f"{name} in the download folder")
+                # The mode the user's umask (022) gives, though the program
+                # keeps its own files private.
+                self.assertEqual(oct(stat.S_IMODE((self.downloads / name).stat().st_mode)),
+                                 oct(0o644))
         for name in [*saved, "outside", ".hidden.cfg"]:
             found = [path for path in self.user.root.rglob(name)
                      if path.parent != self.downloads]

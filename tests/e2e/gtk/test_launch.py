@@ -5,6 +5,7 @@ message when nothing is found; the settings file's bytes after each step.
 Under openbox, whose Alt+F4 is the dialog's close box."""
 
 import os
+import stat
 import unittest
 
 from e2e import wait, x11
@@ -87,6 +88,9 @@ class Launch(VarneloTestCase):
         wait.until(self.record.exists, 10, "the client to start")
         self.assertEqual(self.record.read_text().splitlines(),
                          [str(client.parent), str(client)])  # its working directory, its path
+        # The client made its record under the user's umask (022), not the
+        # program's own.
+        self.assertEqual(oct(stat.S_IMODE(self.record.stat().st_mode)), oct(0o644))
         self.expect_no_box(self.program)
 
     def expect_settings(self, content):
@@ -122,6 +126,8 @@ class Launch(VarneloTestCase):
         self.close_with_close_box(dialog)
         self.expect_started(client)
         self.expect_settings(settings(client))
+        # A new settings file gets the mode the user's umask gives.
+        self.assertEqual(oct(stat.S_IMODE(self.user.settings_file.stat().st_mode)), oct(0o644))
 
     def test_the_dialog_shows_the_stale_path_and_a_path_typed_there_is_started_and_stored(self):
         apps = self.user.root / "apps"

@@ -9,6 +9,7 @@ The desktop's programs are a stand-in xdg-open on PATH that writes down what
 it was asked to open (e2e.desktop)."""
 
 import os
+import stat
 import unittest
 
 from e2e import wait, x11
@@ -106,6 +107,9 @@ class Links(PortalWithLinks):
         self.desktop.wait_for(MAIL)
         self.expect_same_page("after-mail-link")
         self.assertEqual(self.desktop.opened(), [MAIL])
+        # xdg-open made its record under the user's umask (022), not the
+        # program's own.
+        self.assertEqual(oct(stat.S_IMODE(self.desktop.record.stat().st_mode)), oct(0o644))
         self.expect_one_window()
 
     def test_file_data_and_about_addresses_are_refused_and_script_links_run_in_the_page(self):

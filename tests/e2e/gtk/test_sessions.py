@@ -89,6 +89,21 @@ class Sessions(VarneloTestCase):
         self.assertEqual(sorted(p.name for p in self.user.data.iterdir()), ["varnelo"])
         self.assertFalse((self.user.cache / "webkitgtk").exists())
 
+    def test_site_data_the_engine_writes_while_it_runs_is_the_users_alone(self):
+        self.portal = self.start_portal(page=button_page([], SCRIPT), page_headers=COOKIES)
+        self.run_once()  # under umask 022, as the harness starts every program
+        data, cache = self.user.data / "varnelo", self.user.cache / "varnelo"
+        self.assertTrue((data / "cookies.sqlite").is_file())
+        found = []
+        for folder in (data, cache):
+            found.append(folder)
+            found.extend(path for path in folder.rglob("*") if not path.is_symlink())
+        self.assertGreater(len(found), 5, "the engine wrote nothing")
+        wrong = {str(path.relative_to(self.user.home)): oct(stat.S_IMODE(path.stat().st_mode))
+                 for path in found
+                 if stat.S_IMODE(path.stat().st_mode) != (0o700 if path.is_dir() else 0o600)}
+        self.assertEqual(wrong, {}, "open to others (folders must be 0700, files 0600)")
+
     def test_site_data_left_open_to_others_is_made_private(self):
         self.portal = self.start_portal(page=button_page([], SCRIPT), page_headers=COOKIES)
         # As an earlier version left them under umask 022.

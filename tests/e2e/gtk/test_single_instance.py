@@ -1,5 +1,6 @@
 """One copy per session: a second copy says so in a box and ends with 0, the
-first one carries on untouched, and a killed copy leaves no lock behind."""
+first one carries on untouched, whatever the environment of either says about
+the session's folder, and a killed copy leaves no lock behind."""
 
 import unittest
 
@@ -37,6 +38,28 @@ class SingleInstance(VarneloTestCase):
         # Once the box has gone, the first copy's window looks as it did.
         self.wait_for_screen(lambda shot: shot.difference(before, area) is None,
                              "the first copy's window to look as before", "first-copy-after")
+
+    def test_a_copy_started_without_the_session_folder_variable_meets_one_started_with_it(self):
+        # A terminal after su, or a script, has no XDG_RUNTIME_DIR.
+        environments = {"with XDG_RUNTIME_DIR": self.user.environment(),
+                        "without XDG_RUNTIME_DIR": self.user.environment(XDG_RUNTIME_DIR=None)}
+        for first, second in (("with XDG_RUNTIME_DIR", "without XDG_RUNTIME_DIR"),
+                              ("without XDG_RUNTIME_DIR", "with XDG_RUNTIME_DIR")):
+            with self.subTest(first=first, second=second):
+                running, refused = self.start(env=environments[first]), None
+                try:
+                    self.main_window(running)  # it holds the lock
+                    refused = self.start(env=environments[second])
+                    box = x11.wait_for_window(APPLICATION_TITLE, refused.pid)
+                    self.assertEqual(x11.windows(MAIN_WINDOW_TITLE, refused.pid, visible=False),
+                                     [], "the second copy made a main window")
+                    self.assertEqual(self.next_box(refused), (APPLICATION_TITLE, ALREADY_RUNNING))
+                    self.dismiss(box)
+                    self.assertEqual(refused.wait_exit(), 0)
+                finally:  # the next case starts afresh
+                    for program in (running, refused):
+                        if program:
+                            program.stop()
 
     def test_a_killed_copy_leaves_no_lock_behind(self):
         first, _ = self.start_varnelo()

@@ -1,6 +1,6 @@
 // The program on the headless face, with a home of its own: settings, the
-// instance marker and the Wine prefix all in a temporary folder, and a test
-// client that writes down how it was started.
+// instance marker's folders and the Wine prefix all in a temporary folder,
+// and a test client that writes down how it was started.
 #pragma once
 
 #include "Unit1.h"
@@ -8,23 +8,28 @@
 #include "Varnelo.h"
 #include "test_env.h"
 #include "vcl/headless.h"
+#include "vcl/os/single_instance.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 class AppTest : public ::testing::Test {
 protected:
   AppTest()
       : home_("HOME", temp_.Path().string()),
         config_("XDG_CONFIG_HOME", (temp_ / "config").string()),
-        runtime_("XDG_RUNTIME_DIR", MakePrivateDir(temp_ / "run")),
+        runtime_("XDG_RUNTIME_DIR", MakePrivateDir(temp_ / "run" / std::to_string(geteuid()))),
         prefix_("WINEPREFIX", (temp_ / "wine").string()),
         record_("VARNELO_CLIENT_RECORD", (temp_ / "client-started").string()) {
     // The program's own globals start as they do in a new process.
     Form1 = nullptr;
     ClientPath.clear();
+    vcl::os::SetLockFolderParentsForTesting((temp_ / "run").c_str(), temp_.Path().c_str());
   }
+  ~AppTest() override { vcl::os::SetLockFolderParentsForTesting(nullptr, nullptr); }
 
   static std::string MakePrivateDir(const std::filesystem::path& path) {
     std::filesystem::create_directories(path);

@@ -89,21 +89,18 @@ TEST_F(Startup, AMarkerLeftByAKilledCopyDoesNotBlockTheNextStart) {
   close(ready[1]);
 }
 
-// A user is never locked out: with nowhere to keep the marker (no runtime
+// A user is never locked out: with nowhere to keep the marker (no session
 // folder, the folder in /tmp open to all, no cache folder) the program runs.
 TEST_F(Startup, RunsWhenTheMarkerHasNowhereToGo) {
-  testing_env::TempDir temporary;
-  vcl::os::SetPrivateDirectoryParentForTesting(temporary.Path().c_str());
-  const auto shared = temporary / ("varnelo-" + std::to_string(geteuid()));
+  std::filesystem::remove(temp_ / "run" / std::to_string(geteuid()));
+  const auto shared = temp_ / ("varnelo-" + std::to_string(geteuid()));
   std::filesystem::create_directory(shared);
   std::filesystem::permissions(shared, std::filesystem::perms::all);
   testing_env::WriteFile(temp_ / "cache", "a file where the folder would be");
-  testing_env::ScopedEnv noRuntime("XDG_RUNTIME_DIR", nullptr);
   testing_env::ScopedEnv cache("XDG_CACHE_HOME", (temp_ / "cache").string());
 
   world.Then([&] { Form1->Close(); });
   EXPECT_EQ(VarneloMain(), 0);
-  vcl::os::SetPrivateDirectoryParentForTesting(nullptr);
 
   EXPECT_EQ(world.FormsShown(), std::vector<String>{L"Form1"});
   EXPECT_TRUE(world.MessageBoxes().empty());

@@ -2,6 +2,7 @@
 #include "os_test_support.h"
 #include "vcl/os/errors.h"
 #include "vcl/os/shell_failure.h"
+#include "vcl/os/single_instance.h"
 #include "vcl/sysutils.h"
 #include "vcl/winapi.h"
 
@@ -149,7 +150,8 @@ TEST_F(ShellExecute, WindowsProgramRunsThroughWine) {
   InstallFake("wine");
   InstallFake("xdg-open");
   // The "MZ" mark decides, whether or not the file is marked executable.
-  for (auto permissions : {fs::perms::owner_read | fs::perms::owner_write, os_test::ExecutablePermissions}) {
+  for (auto permissions :
+       {fs::perms::owner_read | fs::perms::owner_write, os_test::ExecutablePermissions}) {
     fs::remove(RecordPath());
     const fs::path program = work() / "Client.exe";
     os_test::WriteFile(program, std::string(WindowsProgramBytes, sizeof WindowsProgramBytes - 1),
@@ -189,8 +191,10 @@ TEST_F(ShellExecute, FailuresAreToldInABoxAndStartNothing) {
   os_test::WriteFile(work() / "notes.txt", "notes");
   os_test::WriteFile(work() / "no-interpreter", "#!/nonexistent/interpreter\n",
                      os_test::ExecutablePermissions);
-  os_test::WriteFile(work() / "not-a-program", "plain bytes, no program\n", os_test::ExecutablePermissions);
-  os_test::WriteFile(dir.Path() / "broken-bin/wine", "#!/nonexistent/wine\n", os_test::ExecutablePermissions);
+  os_test::WriteFile(work() / "not-a-program", "plain bytes, no program\n",
+                     os_test::ExecutablePermissions);
+  os_test::WriteFile(dir.Path() / "broken-bin/wine", "#!/nonexistent/wine\n",
+                     os_test::ExecutablePermissions);
   const std::string client = os_test::RecordStartFixture();
   const std::string emptyPath = (dir.Path() / "empty-bin").string();
   const std::string brokenPath = (dir.Path() / "broken-bin").string();
@@ -268,8 +272,12 @@ struct KillOnExit {
 // The started program is on its own: not our child, in a session of its own,
 // and holding none of our descriptors, so it cannot keep our marker alive.
 TEST_F(ShellExecute, StartedProgramIsDetachedAndInheritsNoDescriptors) {
-  ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path().string());
-  fs::permissions(dir.Path(), fs::perms::owner_all, fs::perm_options::replace);
+  // The marker's lock files, all of them, in folders of this test.
+  vcl::os::SetLockFolderParentsForTesting(dir.Path().c_str(), dir.Path().c_str());
+  struct Restore {
+    ~Restore() { vcl::os::SetLockFolderParentsForTesting(nullptr, nullptr); }
+  } restore;
+  ScopedEnv cache("XDG_CACHE_HOME", (dir / "cache").string());
   HANDLE marker = CreateMutexA(nullptr, FALSE, "hzd");
   ASSERT_NE(marker, nullptr);
   ASSERT_EQ(GetLastError(), ERROR_SUCCESS);
@@ -298,11 +306,10 @@ TEST_F(ShellExecute, StartedProgramIsDetachedAndInheritsNoDescriptors) {
   EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1) << "a child of ours was left behind";
   EXPECT_NE(getsid(program.pid), getsid(0));
 
-  const fs::path lockFile = dir.Path() / "hzd.lock";
   for (const auto& entry : fs::directory_iterator("/proc/" + record[0] + "/fd")) {
     std::error_code error;
     const fs::path target = fs::read_symlink(entry.path(), error);
-    EXPECT_NE(target, lockFile) << "the program holds our marker";
+    EXPECT_NE(target.extension(), ".lock") << "the program holds our marker: " << target;
     EXPECT_NE(target, leakyFile) << "the program inherited one of our descriptors";
   }
 

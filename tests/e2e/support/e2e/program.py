@@ -1,8 +1,10 @@
 """The program under test in a home of its own, and its processes.
 
 Every run gets a temporary folder with HOME, the XDG folders and a Wine prefix
-path inside it, so settings, caches, the instance lock and the client's default
-folder never touch the real user's."""
+path inside it, so settings, caches and the client's default folder never
+touch the real user's. The instance lock's files name the display, and each
+test module has a display of its own, so copies of different modules never
+meet, whatever folders the lock uses."""
 
 import json
 import os
@@ -100,9 +102,15 @@ def install_client(path, fixture):
     return path
 
 
+# The umask of most users' sessions: every program starts with it, so that
+# the modes of the files it makes do not depend on whoever runs the tests.
+USER_UMASK = 0o022
+
+
 class Program:
     """One started process, in a process group of its own (so that whatever it
-    starts in turn goes down with it), its output in a log file."""
+    starts in turn goes down with it), its output in a log file; it starts
+    with USER_UMASK."""
 
     def __init__(self, argv, env, log_path):
         self.argv = [str(a) for a in argv]
@@ -111,7 +119,7 @@ class Program:
         with open(self.log_path, "ab") as log:
             self.process = subprocess.Popen(self.argv, env=env, stdin=subprocess.DEVNULL,
                                             stdout=log, stderr=subprocess.STDOUT,
-                                            start_new_session=True)
+                                            start_new_session=True, umask=USER_UMASK)
         self.pid = self.process.pid
 
     def running(self):
