@@ -62,8 +62,8 @@ void TApplication::Terminate() {
 
 void TApplication::Minimize() {
   if (mainForm_ != nullptr && mainForm_->FormPeer() != nullptr) {
-    mainForm_->FormPeer()->Minimize();
     mainForm_->WindowStateReported(TWindowState::wsMinimized);
+    mainForm_->FormPeer()->Minimize();
   }
 }
 
