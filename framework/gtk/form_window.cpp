@@ -245,10 +245,9 @@ private:
   static gboolean OnWindowState(GtkWidget*, GdkEventWindowState* event, gpointer self) {
     auto* me = static_cast<FormWindow*>(self);
     GdkWindowState state = event->new_window_state;
-    me->form_.WindowState.SetQuietly(
-        (state & GDK_WINDOW_STATE_ICONIFIED)   ? TWindowState::wsMinimized
-        : (state & GDK_WINDOW_STATE_MAXIMIZED) ? TWindowState::wsMaximized
-                                               : TWindowState::wsNormal);
+    me->form_.WindowStateReported((state & GDK_WINDOW_STATE_ICONIFIED)   ? TWindowState::wsMinimized
+                                  : (state & GDK_WINDOW_STATE_MAXIMIZED) ? TWindowState::wsMaximized
+                                                                         : TWindowState::wsNormal);
     return FALSE;
   }
 

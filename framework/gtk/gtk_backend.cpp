@@ -71,6 +71,7 @@ public:
     return gtk::StartTimer(milliseconds, std::move(callback));
   }
   void StopTimer(unsigned timer) override { gtk::StopTimer(timer); }
+  std::int64_t NowMs() override { return g_get_monotonic_time() / 1000; }
   std::unique_ptr<backend::NetworkWatch>
   WatchNetwork(std::function<void()> networkReturned) override {
     return gtk::WatchNetwork(std::move(networkReturned));

@@ -130,6 +130,7 @@ public:
     return World::Get().AddTimer(milliseconds, std::move(callback));
   }
   void StopTimer(unsigned timer) override { World::Get().RemoveTimer(timer); }
+  std::int64_t NowMs() override { return World::Get().Now(); }
   std::unique_ptr<backend::NetworkWatch>
   WatchNetwork(std::function<void()> networkReturned) override {
     return std::make_unique<NetworkWatch>(std::move(networkReturned));

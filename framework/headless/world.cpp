@@ -152,7 +152,7 @@ void World::NetworkReturns() {
 void World::SetMinimized(TForm* form, bool minimized) {
   TWindowState state = minimized ? TWindowState::wsMinimized : TWindowState::wsNormal;
   Windows[form].State = state;
-  form->WindowState.SetQuietly(state);
+  form->WindowStateReported(state);
 }
 
 unsigned World::AddNetworkWatch(std::function<void()> networkReturned) {

@@ -62,7 +62,7 @@ void TApplication::Terminate() {
 
 void TApplication::Minimize() {
   if (mainForm_ != nullptr && mainForm_->FormPeer() != nullptr) {
-    mainForm_->WindowState.SetQuietly(TWindowState::wsMinimized);
+    mainForm_->WindowStateReported(TWindowState::wsMinimized);
     mainForm_->FormPeer()->Minimize();
   }
 }

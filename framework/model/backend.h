@@ -5,6 +5,7 @@
 
 #include "vcl/forms.h"
 
+#include <cstdint>
 #include <optional>
 
 #ifndef _WIN32
@@ -108,6 +109,8 @@ public:
   // One-shot timers; the callback runs on the GUI thread.
   virtual unsigned StartTimer(int milliseconds, std::function<void()> callback) = 0;
   virtual void StopTimer(unsigned timer) = 0;
+  // A steady clock in milliseconds, the one the timers run by.
+  virtual std::int64_t NowMs() = 0;
   // Calls `networkReturned` on the GUI thread whenever the network comes up.
   virtual std::unique_ptr<NetworkWatch> WatchNetwork(std::function<void()> networkReturned) = 0;
 #ifndef _WIN32

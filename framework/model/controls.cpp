@@ -136,9 +136,11 @@ void TImage::PropertyChanged(const void* property) {
   if (property == &Stretch || property == &AutoSize) {
     InvalidateInForm();
   }
-  if (property == &Visible) {
-    ShowingChanged();
-  }
+}
+
+void TImage::BoundsChanged() {
+  TGraphicControl::BoundsChanged();
+  ShowingChanged();
 }
 
 void TImage::PictureChanged() {
@@ -152,9 +154,27 @@ void TImage::PictureChanged() {
 
 void TImage::ShowingChanged() {
   if (auto* gif = dynamic_cast<TGIFImage*>(picture_.Graphic())) {
-    TForm* form = ParentForm();
-    gif->SetShown(Showing() && form != nullptr && form->Visible);
+    gif->SetShown(CanBeSeen());
   }
+}
+
+bool TImage::CanBeSeen() const {
+  TForm* form = ParentForm();
+  if (!Showing() || form == nullptr || !form->Visible ||
+      form->WindowState == TWindowState::wsMinimized) {
+    return false;
+  }
+  const TWinControl* parent = Parent();
+  TRect parentArea = parent == form ? Bounds(0, 0, form->ClientWidth, form->ClientHeight)
+                                    : Bounds(0, 0, parent->Width, parent->Height);
+  TRect visible = BoundsRect().Intersect(parentArea);
+  if (visible.IsEmpty()) {
+    return false;
+  }
+  // Every windowed control beside a picture lies above it.
+  return std::none_of(parent->Controls().begin(), parent->Controls().end(), [&](TControl* c) {
+    return c->IsWindowed() && c->Showing() && c->BoundsRect().Intersect(visible) == visible;
+  });
 }
 
 // ---- TWinControl ----------------------------------------------------------
@@ -214,6 +234,10 @@ void TWinControl::BoundsChanged() {
   if (peer_) {
     peer_->SetBounds(BoundsRect());
     peer_->SetVisible(Visible);
+  }
+  // The window may now cover a picture, or no longer cover it.
+  if (TForm* form = ParentForm()) {
+    form->CheckPicturesSeen();
   }
 }
 

@@ -54,6 +54,9 @@ void TForm::PropertyChanged(const void* property) {
     Visible() ? Show() : Hide();
     return;
   }
+  if (property == &WindowState) {
+    CheckPicturesSeen();
+  }
   TWinControl::PropertyChanged(property);
 }
 
@@ -72,6 +75,7 @@ void TForm::BoundsChanged() {
   if (Peer() != nullptr) {
     Peer()->SetBounds(BoundsRect());
   }
+  CheckPicturesSeen();
 }
 
 void TForm::PlaceOnScreen() {
@@ -109,11 +113,7 @@ void TForm::Show() {
   PlaceOnScreen();
   Visible.SetQuietly(true);
   FormPeer()->Show(WindowState);
-  for (TComponent* c : Components()) {
-    if (auto* image = dynamic_cast<TImage*>(c)) {
-      image->ShowingChanged();
-    }
-  }
+  CheckPicturesSeen();
   if (activeControl_ == nullptr) {
     FocusFirstControl();
   }
@@ -124,11 +124,20 @@ void TForm::Hide() {
   if (Peer() != nullptr) {
     FormPeer()->Hide();
   }
+  CheckPicturesSeen();
+}
+
+void TForm::CheckPicturesSeen() {
   for (TComponent* c : Components()) {
     if (auto* image = dynamic_cast<TImage*>(c)) {
       image->ShowingChanged();
     }
   }
+}
+
+void TForm::WindowStateReported(TWindowState state) {
+  WindowState.SetQuietly(state);
+  CheckPicturesSeen();
 }
 
 void TForm::SetEnabled(bool enabled) {

@@ -41,6 +41,7 @@ std::unique_ptr<TGraphic> TGIFImage::Clone() const {
   copy->frames_ = frames_;
   copy->delaysCs_ = delaysCs_;
   copy->loopCount_ = loopCount_;
+  copy->passesLeft_ = loopCount_; // a copy starts from its first frame
   copy->animationSpeed_ = animationSpeed_;
   copy->animate_ = animate_;
   return copy;
@@ -60,11 +61,18 @@ void TGIFImage::LoadFromStream(TStream& stream) {
   loopCount_ = gif.LoopCount;
   currentFrame_ = 0;
   passesLeft_ = loopCount_;
+  frameStart_.reset();
   Changed();
   Schedule();
 }
 
 void TGIFImage::SetAnimationSpeed(int speed) {
+  // The frame the old speed has reached starts afresh at the new one.
+  if (frameStart_) {
+    std::int64_t now = backend::TheBackend().NowMs();
+    CatchUp(now);
+    frameStart_ = now;
+  }
   animationSpeed_ = std::clamp(speed, 0, 1000);
   StopTimer();
   Schedule();
@@ -73,6 +81,11 @@ void TGIFImage::SetAnimationSpeed(int speed) {
 void TGIFImage::SetAnimate(bool animate) {
   animate_ = animate;
   if (!animate_) {
+    // Stops where its clock has got to, seen or not.
+    if (frameStart_) {
+      CatchUp(backend::TheBackend().NowMs());
+      frameStart_.reset();
+    }
     StopTimer();
   }
   passesLeft_ = loopCount_;
@@ -82,7 +95,7 @@ void TGIFImage::SetAnimate(bool animate) {
 void TGIFImage::SetShown(bool shown) {
   shown_ = shown;
   if (!shown_) {
-    StopTimer();
+    StopTimer(); // the clock runs on without a timer
   }
   Schedule();
 }
@@ -91,18 +104,33 @@ int TGIFImage::FrameDurationMs(int frame) const {
   return GifFrameDurationMs((*delaysCs_)[frame], animationSpeed_);
 }
 
+bool TGIFImage::Finished() const {
+  return loopCount_ != 0 && passesLeft_ <= 0 && currentFrame_ == FrameCount() - 1;
+}
+
 void TGIFImage::Schedule() {
   if (!animate_ || !shown_ || FrameCount() < 2 || timer_ != 0) {
     return;
   }
-  int ms = FrameDurationMs(currentFrame_);
-  if (ms <= 0) {
-    return; // speed 0: the animation stands still
+  std::int64_t now = backend::TheBackend().NowMs();
+  const int before = currentFrame_;
+  if (frameStart_) {
+    CatchUp(now); // seen again after a while unseen
+  } else {
+    frameStart_ = now; // seen turning for the first time
   }
-  timer_ = backend::TheBackend().StartTimer(ms, [this] {
-    timer_ = 0;
-    Step();
-  });
+  int ms = FrameDurationMs(currentFrame_);
+  // Speed 0 stands still; a last pass that has ended stays on its frame.
+  if (ms > 0 && !Finished()) {
+    std::int64_t wait = std::max<std::int64_t>(*frameStart_ + ms - now, 0);
+    timer_ = backend::TheBackend().StartTimer(static_cast<int>(wait), [this] {
+      timer_ = 0;
+      Step();
+    });
+  }
+  if (currentFrame_ != before) {
+    Changed();
+  }
 }
 
 void TGIFImage::StopTimer() {
@@ -112,19 +140,55 @@ void TGIFImage::StopTimer() {
   }
 }
 
-void TGIFImage::Step() {
+bool TGIFImage::Advance() {
   int next = currentFrame_ + 1;
   if (next == FrameCount()) {
     // Loop count 0 turns forever; n repeats n more times; none plays once.
     if (loopCount_ != 0) {
       if (passesLeft_ <= 0) {
-        return;
+        return false;
       }
       --passesLeft_;
     }
     next = 0;
   }
   currentFrame_ = next;
+  return true;
+}
+
+void TGIFImage::CatchUp(std::int64_t now) {
+  // Whole passes at once, so that a day unseen costs no more than one pass.
+  std::int64_t pass = 0;
+  for (int frame = 0; frame < FrameCount(); ++frame) {
+    int ms = FrameDurationMs(frame);
+    if (ms <= 0) {
+      pass = 0;
+      break;
+    }
+    pass += ms;
+  }
+  if (pass > 0) {
+    std::int64_t passes = (now - *frameStart_) / pass;
+    if (loopCount_ != 0) {
+      passes = std::min<std::int64_t>(passes, std::max(passesLeft_, 0));
+      passesLeft_ -= static_cast<int>(passes);
+    }
+    *frameStart_ += passes * pass;
+  }
+  for (;;) {
+    int ms = FrameDurationMs(currentFrame_);
+    if (ms <= 0 || now - *frameStart_ < ms || !Advance()) {
+      return;
+    }
+    *frameStart_ += ms;
+  }
+}
+
+void TGIFImage::Step() {
+  if (!Advance()) {
+    return;
+  }
+  frameStart_ = backend::TheBackend().NowMs();
   Changed();
   Schedule();
 }

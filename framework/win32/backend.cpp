@@ -63,6 +63,7 @@ public:
     return timers_.Start(milliseconds, std::move(callback));
   }
   void StopTimer(unsigned timer) override { timers_.Stop(timer); }
+  std::int64_t NowMs() override { return static_cast<std::int64_t>(GetTickCount64()); }
   std::unique_ptr<backend::NetworkWatch>
   WatchNetwork(std::function<void()> networkReturned) override {
     return win32::WatchNetwork(std::move(networkReturned));

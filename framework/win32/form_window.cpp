@@ -219,9 +219,9 @@ LRESULT FormWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     if (!IsWindowVisible(Hwnd())) {
       break; // before showing, the model's state decides
     }
-    form_.WindowState.SetQuietly(wParam == SIZE_MINIMIZED   ? TWindowState::wsMinimized
-                                 : wParam == SIZE_MAXIMIZED ? TWindowState::wsMaximized
-                                                            : TWindowState::wsNormal);
+    form_.WindowStateReported(wParam == SIZE_MINIMIZED   ? TWindowState::wsMinimized
+                              : wParam == SIZE_MAXIMIZED ? TWindowState::wsMaximized
+                                                         : TWindowState::wsNormal);
     break;
   default:
     break;

@@ -99,8 +99,14 @@ public:
   void Paint(Pixmap& target, const TRect& clip) const override;
   void ApplyLayout(const ControlLayout& layout, const FormBindings& bindings) override;
   void PropertyChanged(const void* property) override;
-  // Tells an animated picture whether it is on screen.
+  // Tells an animated picture whether it can be seen.
   void ShowingChanged();
+  // Showing on a visible form that is not minimised, and not wholly covered by
+  // a windowed control beside it.
+  bool CanBeSeen() const;
+
+protected:
+  void BoundsChanged() override;
 
 private:
   void PictureChanged();

@@ -64,6 +64,11 @@ public:
   void PaintTo(Pixmap& target, const TRect& clip) const;
   void Invalidate(const TRect& clientRect);
   backend::FormPeer* FormPeer() const;
+  // Tells every picture of the form whether it can be seen, after a change
+  // that may hide, cover or uncover one.
+  void CheckPicturesSeen();
+  // The window's state as the system changed it (minimised by the user, ...).
+  void WindowStateReported(TWindowState state);
 
   void PropertyChanged(const void* property) override;
 

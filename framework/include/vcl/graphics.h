@@ -5,8 +5,10 @@
 #include "vcl/graphics/gif.h"
 #include "vcl/graphics/pixmap.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace vcl {
 
@@ -94,13 +96,20 @@ public:
   int CurrentFrame() const { return currentFrame_; }
   int FrameDurationMs(int frame) const;
 
-  // A picture starts turning only once something shows it.
+  // Whether the picture can be seen. It starts turning only once it is seen,
+  // and arms no timer while it cannot be; seen again, it shows the frame its
+  // clock says, as if it had turned all along.
   void SetShown(bool shown);
 
 private:
   void Schedule();
   void StopTimer();
   void Step();
+  // Moves to the next frame; false when the last pass has ended.
+  bool Advance();
+  // Brings the current frame up to the clock.
+  void CatchUp(std::int64_t now);
+  bool Finished() const;
 
   int width_ = 0;
   int height_ = 0;
@@ -113,6 +122,8 @@ private:
   bool animate_ = false;
   bool shown_ = false;
   int currentFrame_ = 0;
+  // When the current frame began, once the animation has been seen turning.
+  std::optional<std::int64_t> frameStart_;
   unsigned timer_ = 0;
 };
 

@@ -4,7 +4,7 @@ away from the page."""
 
 import unittest
 
-from e2e import wait, x11
+from e2e import wait, wakeups, x11
 from e2e.portal import REPORTING_PAGE
 from e2e.varnelo import (ANIMATION, FRAME, PAGE, PAGE_FILL, TITLE_BAR, WHITE, WINDOW,
                          VarneloTestCase)
@@ -63,6 +63,17 @@ class PortalPage(VarneloTestCase):
             self.assertEqual(shown.pixels_not(PAGE_FILL, line), [], f"page's {name} edge")
         title_bar = Rect(area.x, area.y, area.width - 1, TITLE_BAR.height)
         self.assertIsNone(shown.difference(loading, title_bar))
+        self.assertTrue(program.running())
+
+    def test_once_the_page_is_shown_the_program_rests(self):
+        # The page lies over the loading animation, which turns no more: the
+        # program's main thread sleeps until something happens (it woke some
+        # 41 times a second for the animation's frames before).
+        self.start_portal()
+        program, window = self.start_varnelo()
+        self.wait_for_page(window)
+        wakeups.wait_until_resting(program.pid, most_per_second=3, span=3, timeout=30,
+                                   what="the program to rest with the page shown")
         self.assertTrue(program.running())
 
     def test_an_unreachable_portal_still_ends_the_loading_state(self):

@@ -79,6 +79,12 @@ TEST_F(Portal, TheCompletedPageComesIntoViewWithTheFrameColourAroundIt) {
   EXPECT_EQ(Form1->Color, TColor(13158));
 }
 
+TEST_F(Portal, OnceThePageIsShownNothingWakesTheIdleProgram) {
+  ASSERT_GT(world.PendingTimers(), 0); // the animation turns while the page loads
+  world.CompleteDocument(Form1->WebBrowser1);
+  EXPECT_EQ(world.PendingTimers(), 0); // the page lies over it
+}
+
 TEST_F(Portal, RightButtonPressesAndDoubleClicksNeverReachThePage) {
   world.CompleteDocument(Form1->WebBrowser1);
   world.PressAt(Form1, {500, 400}, TMouseButton::mbRight);

@@ -229,3 +229,18 @@ def has_focus(window):
             return True
         current = parent(current)
     return False
+
+
+class WindowManager:
+    """openbox on the display for as long as the `with` block runs, for a
+    display made without one (minimizing needs one)."""
+
+    def __enter__(self):
+        self._process = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL,
+                                         stderr=subprocess.DEVNULL)
+        wait.until(has_window_manager, 30, "openbox to manage the display")
+        return self
+
+    def __exit__(self, *_):
+        self._process.terminate()  # it leaves the display as it found it
+        self._process.wait(30)
