@@ -148,7 +148,10 @@ class WineTestCase(VarneloTestCase):
         except wait.WaitTimeout as timeout_error:
             self.screenshot("client-not-started")
             stored = self.prefix.settings_file.exists()
+            left = sorted(path.name for path in self.user.root.glob("client-*"))
+            starts = sorted(path.name for path in self.client_starts().iterdir())
             raise wait.WaitTimeout(f"{timeout_error} (option.ini written: {stored}; "
+                                   f"client files: {left}, starts: {starts}; "
                                    f"the prefix runs: {self.prefix_processes()})")
         folder, command_line = text.split("\n")[:2]
         return folder, command_line
