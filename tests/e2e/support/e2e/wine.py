@@ -12,8 +12,8 @@ import os
 import subprocess
 from pathlib import Path
 
-from . import wait
-from .varnelo import VarneloTestCase
+from . import wait, x11
+from .varnelo import MAIN_WINDOW_TITLE, VarneloTestCase
 
 SCRIPTS = Path(__file__).resolve().parents[4] / "scripts"
 WINE = str(SCRIPTS / "wine-loader")  # the loader for $WINEARCH
@@ -87,8 +87,9 @@ class Box:
     """A visible top-level window of the prefix: its caption and the texts of
     its child windows (a box's message and buttons)."""
 
-    def __init__(self, caption):
+    def __init__(self, caption, origin=None):
         self.caption = caption
+        self.origin = origin  # (left, top) as Wine has it
         self.texts = []
 
     def __repr__(self):
@@ -102,8 +103,9 @@ def parse_window_texts(output):
             _, _, text = line[1:].partition("\t")
             boxes[-1].texts.append(text)
         elif line:
-            _, _, caption = line.partition("\t")
-            boxes.append(Box(caption))
+            _, origin, caption = line.split("\t", 2)
+            left, top = (int(n) for n in origin.split(","))
+            boxes.append(Box(caption, (left, top)))
     return boxes
 
 
@@ -121,6 +123,29 @@ class WineTestCase(VarneloTestCase):
             VARNELO_CLIENT_STARTS=windows_path(self.client_starts())))
         self.addCleanup(self.prefix.stop, self.env)
         self.prefix.start_session(self.env)
+
+    def start_varnelo(self, env=None, argv=None):
+        program, window = super().start_varnelo(env, argv)
+        self.wait_for_wine_to_agree_where(window)
+        return program, window
+
+    def wait_for_wine_to_agree_where(self, window):
+        """Waits until Wine has the main window where the X server shows it.
+        On a busy machine Wine can take in a stale position of a window that
+        was placed before it was mapped, and then finds every click some way
+        off; a fresh move of the window brings it back in step."""
+        def agrees():
+            area = x11.geometry(window)
+            return any(box.caption == MAIN_WINDOW_TITLE and box.origin == (area.x, area.y)
+                       for box in self.boxes())
+
+        try:
+            wait.until(agrees, 5, "Wine to have the window where it shows")
+        except wait.WaitTimeout:
+            area = x11.geometry(window)
+            x11.move_window(window, area.x + 1, area.y)
+            x11.move_window(window, area.x, area.y)
+            wait.until(agrees, 10, "Wine to have the window where it shows, after a move")
 
     def start(self, argv=None, env=None, label="varnelo"):
         argv = argv or [WINE, self.program_path()]

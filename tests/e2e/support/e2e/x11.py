@@ -90,6 +90,11 @@ def geometry(window):
                 field("Width"), field("Height"))
 
 
+def move_window(window, x, y):
+    """Asks for the window to stand at (x, y) of the screen."""
+    xdotool("windowmove", window, x, y)
+
+
 def window_pid(window):
     """The process that owns the window (by _NET_WM_PID); None if unknown."""
     done = _run("xdotool", "getwindowpid", str(window), check=False)
