@@ -60,7 +60,10 @@ public:
     bounds_ = rect;
     PlacePage();
   }
-  void SetVisible(bool visible) override { child_.SetVisible(visible); }
+  void SetVisible(bool visible) override {
+    visible_ = visible;
+    child_.SetVisible(visible_ && engineStarted_);
+  }
   void SetText(const String&) override {}
   void Navigate(const String& url) override {
     if (View() != nullptr) {
@@ -116,11 +119,35 @@ private:
     // keeper's to handle, and stops the signal before it reaches this one.
     failedLoads_.emplace(webView, browser_);
     keys_.emplace(webView, WindowOf(browser_), [this] { failedLoads_->Reload(); });
+    // WebKit checks now and then whether the process of a page that cannot be
+    // seen still answers, from when that process has started; a view already
+    // shown by then is never counted as seen, and the idle program wakes for
+    // the check (after 20 s, 40 s, 80 s ...). So the view shows once its
+    // page's process has started, which its first load report tells (every
+    // load, failed ones too, reports its start first).
+    engineStarted_ = !pendingUrl_;
+    signals_.Connect(view, "load-changed", G_CALLBACK(&BrowserView::OnLoadReported), this);
+    signals_.Connect(view, "web-process-terminated", G_CALLBACK(&BrowserView::OnProcessEnded),
+                     this);
     child_.Attach(view);
+    SetVisible(visible_);
     MarkWidget(view, &page_);
     if (pendingUrl_) {
       Navigate(*std::exchange(pendingUrl_, std::nullopt));
     }
+  }
+
+  void ShowOnceEngineStarted() {
+    if (!engineStarted_) {
+      engineStarted_ = true;
+      SetVisible(visible_);
+    }
+  }
+  static void OnLoadReported(WebKitWebView*, WebKitLoadEvent, gpointer self) {
+    static_cast<BrowserView*>(self)->ShowOnceEngineStarted();
+  }
+  static void OnProcessEnded(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self) {
+    static_cast<BrowserView*>(self)->ShowOnceEngineStarted();
   }
 
   // A document has arrived. After a failed load WebKit shows its error page
@@ -194,6 +221,8 @@ private:
   HWND__ page_;
   bool silent_ = false;
   std::optional<String> pendingUrl_;
+  bool visible_ = false;       // as the program set it
+  bool engineStarted_ = false; // the view shows only then: see CreateView
   SignalConnections signals_;
   std::optional<ShownPageKeeper> keeper_;
   std::optional<UserActivation> activation_;

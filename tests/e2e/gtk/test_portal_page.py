@@ -4,13 +4,14 @@ away from the page."""
 
 import unittest
 
-from e2e import wait, wakeups, x11
+from e2e import processes, wait, wakeups, x11
 from e2e.portal import REPORTING_PAGE
 from e2e.varnelo import (ANIMATION, FRAME, PAGE, PAGE_FILL, TITLE_BAR, WHITE, WINDOW,
                          VarneloTestCase)
 from e2e.x11 import Rect
 
 SCREEN = Rect(0, 0, 1280, 1024)  # scripts/with-display's screen
+CHECK_SECONDS = 20  # WebKitGTK's first check of an unseen page's process
 
 # A page that asks for the engine's own dialog boxes as it loads, then says
 # it got past them.
@@ -74,6 +75,16 @@ class PortalPage(VarneloTestCase):
         self.wait_for_page(window)
         wakeups.wait_until_resting(program.pid, most_per_second=3, span=3, timeout=30,
                                    what="the program to rest with the page shown")
+
+        # ... and stays asleep past the 20 s after which the engine checks
+        # whether the process of a page nobody sees still answers: the page is
+        # seen, so there is no check (one wakes the program at least twice:
+        # its timer and the answer).
+        [page_process] = processes.named(processes.descendants(program.pid), "WebKitWebProcess")
+        before = wakeups.switches(program.pid)
+        wait.until(lambda: processes.seconds_running(page_process) > CHECK_SECONDS + 3, 60,
+                   "the time of the engine's check to pass")
+        self.assertLessEqual(wakeups.switches(program.pid) - before, 1)
         self.assertTrue(program.running())
 
     def test_an_unreachable_portal_still_ends_the_loading_state(self):
