@@ -5,6 +5,7 @@
 #include "partial_file.h"
 #include "save_dialog.h"
 #include "vcl/forms.h"
+#include "vcl/os/user_folders.h"
 #include "web_session.h"
 
 #include <algorithm>
@@ -98,8 +99,9 @@ DownloadSaver::DownloadSaver(WebKitWebView* view, GtkWindow* owner, UserActivati
       activation_(activation) {
   signals_.Connect(WebSession(), "download-started", G_CALLBACK(&DownloadSaver::OnStarted), this);
   signals_.Connect(view, "load-changed", G_CALLBACK(&DownloadSaver::OnLoadChanged), this);
-  GCharPtr folder(g_build_filename(g_get_user_data_dir(), "varnelo", nullptr));
-  if (g_file_test(folder.get(), G_FILE_TEST_IS_DIR)) {
+  const std::string data = os::DataFolder();
+  GCharPtr folder(g_build_filename(data.c_str(), "varnelo", nullptr));
+  if (!data.empty() && g_file_test(folder.get(), G_FILE_TEST_IS_DIR)) {
     GCharPtr path(g_build_filename(folder.get(), "partial-downloads", nullptr));
     record_ = std::make_unique<PartialFileRecord>(path.get());
     record_->RemoveLeftBehind();
@@ -215,7 +217,8 @@ void DownloadSaver::AskNext() {
 // The save dialog, until the user cancels it or chooses a name that no other
 // download is under way to.
 std::optional<std::string> DownloadSaver::AskWhere(const Transfer& transfer) {
-  std::string folder = DownloadFolder();
+  // The user's download folder, as the desktop names it.
+  std::string folder = os::DownloadFolder();
   std::string name = FreeName(folder, transfer.offeredName);
   for (;;) {
     std::optional<std::string> target = RunSaveDialog(GTK_WINDOW(owner_.Get()), folder, name);

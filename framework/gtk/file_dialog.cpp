@@ -8,6 +8,7 @@
 #include "dialogs.h"
 #include "gobject_ref.h"
 #include "message_loop.h"
+#include "vcl/os/user_folders.h"
 
 #include <gtk/gtk.h>
 
@@ -78,7 +79,7 @@ std::optional<String> RunFileOpenDialog(const backend::FileDialogRequest& reques
   gtk_file_chooser_set_local_only(GTK_FILE_CHOOSER(dialog), FALSE);
   // A folder to start in (GTK would start with its list of recent files,
   // where no name can be typed).
-  gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(dialog), g_get_home_dir());
+  gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(dialog), os::HomeFolder().c_str());
   if (!request.FileName.empty()) {
     if (GtkWidget* chooser = FindChooserWidget(dialog)) {
       g_signal_emit_by_name(chooser, "location-popup", ToUtf8(request.FileName).c_str());

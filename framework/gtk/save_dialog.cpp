@@ -36,14 +36,6 @@ GtkFileChooserConfirmation OnConfirmOverwrite(GtkFileChooser* chooser, gpointer)
 
 } // namespace
 
-std::string DownloadFolder() {
-  const gchar* downloads = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
-  if (downloads != nullptr && g_file_test(downloads, G_FILE_TEST_IS_DIR)) {
-    return downloads;
-  }
-  return g_get_home_dir();
-}
-
 std::optional<std::string> RunSaveDialog(GtkWindow* owner, const std::string& folder,
                                          const std::string& name) {
   UseProgramIcon();

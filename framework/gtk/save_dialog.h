@@ -10,10 +10,6 @@
 
 namespace vcl::gtk {
 
-// The folder a download is first offered in: the user's download folder
-// (XDG_DOWNLOAD_DIR) when it exists, else the home folder.
-std::string DownloadFolder();
-
 // The full path the user chose; nothing when the dialog was cancelled.
 std::optional<std::string> RunSaveDialog(GtkWindow* owner, const std::string& folder,
                                          const std::string& name);

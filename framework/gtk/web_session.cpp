@@ -1,6 +1,7 @@
 #include "web_session.h"
 #include "gobject_ref.h"
 #include "sandbox_check.h"
+#include "vcl/os/user_folders.h"
 #include "vcl/sysutils.h"
 
 #include <glib.h>
@@ -28,9 +29,13 @@ int MakePrivate(const char* path, const struct stat* info, int kind, struct FTW*
 }
 
 // The program's folder under `base`, made (for this user only) if need be,
-// and made private if it was not; "" when it cannot be made or written to.
-std::string OwnFolderIn(const char* base) {
-  GCharPtr folder(g_build_filename(base, ProgramFolderName, nullptr));
+// and made private if it was not; "" when there is no base or the folder
+// cannot be made or written to.
+std::string OwnFolderIn(const std::string& base) {
+  if (base.empty()) {
+    return {};
+  }
+  GCharPtr folder(g_build_filename(base.c_str(), ProgramFolderName, nullptr));
   if (g_mkdir_with_parents(folder.get(), 0700) != 0 || g_access(folder.get(), W_OK) != 0) {
     return {};
   }
@@ -40,8 +45,8 @@ std::string OwnFolderIn(const char* base) {
 
 GObjectRef<WebKitWebsiteDataManager> NewDataManager() {
   const WebKitFunctions& webkit = WebKit();
-  std::string data = OwnFolderIn(g_get_user_data_dir());
-  std::string cache = data.empty() ? std::string() : OwnFolderIn(g_get_user_cache_dir());
+  std::string data = OwnFolderIn(os::DataFolder());
+  std::string cache = data.empty() ? std::string() : OwnFolderIn(os::CacheFolder());
   if (data.empty() || cache.empty()) {
     return GObjectRef<WebKitWebsiteDataManager>::Take(webkit.website_data_manager_new_ephemeral());
   }

@@ -4,17 +4,13 @@
 
 #include "profile_file.h"
 #include "profile_text.h"
+#include "vcl/os/user_folders.h"
 
-#include <cerrno>
-#include <cstdlib>
 #include <exception>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include <pwd.h>
-#include <unistd.h>
 
 namespace vcl {
 namespace {
@@ -22,45 +18,16 @@ namespace {
 constexpr std::size_t ReadBufferChars = 2048;
 constexpr const char* ProgramFolderName = "varnelo";
 
-std::optional<std::filesystem::path> NonEmptyEnvironmentPath(const char* name) {
-  const char* value = std::getenv(name);
-  if (value == nullptr || *value == '\0')
-    return std::nullopt;
-  return std::filesystem::path(value);
-}
-
-std::filesystem::path AccountHome() {
-  long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
-  std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
-  passwd entry{};
-  passwd* found = nullptr;
-  while (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == ERANGE)
-    buffer.resize(buffer.size() * 2);
-  if (found == nullptr || found->pw_dir == nullptr || *found->pw_dir == '\0')
-    return {};
-  return found->pw_dir;
-}
-
-std::filesystem::path ConfigHome() {
-  if (const auto xdg = NonEmptyEnvironmentPath("XDG_CONFIG_HOME"); xdg && xdg->is_absolute())
-    return *xdg;
-  const auto homeVariable = NonEmptyEnvironmentPath("HOME");
-  const std::filesystem::path home = homeVariable ? *homeVariable : AccountHome();
-  if (home.empty())
-    return {};
-  return home / ".config";
-}
-
 } // namespace
 
 std::filesystem::path ResolveProfilePath(const String& fileName) {
   const std::filesystem::path name(ToUtf8(fileName));
   if (fileName.find(L'/') != String::npos)
     return name;
-  const std::filesystem::path configHome = ConfigHome();
-  if (configHome.empty())
+  const std::string configFolder = os::ConfigFolder();
+  if (configFolder.empty())
     return {};
-  return configHome / ProgramFolderName / name;
+  return std::filesystem::path(configFolder) / ProgramFolderName / name;
 }
 
 TIniFile::TIniFile(const String& fileName)

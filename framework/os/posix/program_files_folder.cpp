@@ -1,8 +1,8 @@
 // Special folders. Windows programs on this system live in the user's Wine
 // prefix, so the Program Files folder is that prefix's.
-#include "home_directory.h"
 #include "last_error.h"
 #include "vcl/os/errors.h"
+#include "vcl/os/user_folders.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -19,7 +19,7 @@ std::string WinePrefix() {
   if (const char* configured = std::getenv("WINEPREFIX"); configured && *configured)
     prefix = configured;
   else
-    prefix = HomeDirectory() + "/.wine";
+    prefix = HomeFolder() + "/.wine";
   while (prefix.size() > 1 && prefix.back() == '/')
     prefix.pop_back();
   if (prefix == "/")

@@ -23,12 +23,12 @@
 // The fixed order means two copies starting together cannot refuse each
 // other: the one that locks the first place they share carries on.
 #include "vcl/os/single_instance.h"
-#include "home_directory.h"
 #include "kernel_handles.h"
 #include "last_error.h"
 #include "lock_places.h"
 #include "unique_fd.h"
 #include "vcl/os/errors.h"
+#include "vcl/os/user_folders.h"
 
 #include <cerrno>
 #include <climits>
@@ -78,10 +78,6 @@ bool IsPrivateDirectory(const struct stat& info) {
   return S_ISDIR(info.st_mode) && info.st_uid == geteuid() && (info.st_mode & 022) == 0;
 }
 
-bool IsAbsolute(const char* path) {
-  return path != nullptr && path[0] == '/';
-}
-
 // lstat: a symbolic link planted in a shared folder is refused, not followed.
 bool IsPrivateDirectoryAt(const std::string& path) {
   struct stat info {};
@@ -93,15 +89,6 @@ bool MakePrivateDirectory(const std::string& path) {
   if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
     return false;
   return IsPrivateDirectoryAt(path);
-}
-
-// The user's cache folder; "" when there is none.
-std::string CacheHome() {
-  if (const char* configured = std::getenv("XDG_CACHE_HOME"); IsAbsolute(configured))
-    return configured;
-  if (const std::string home = HomeDirectory(); IsAbsolute(home.c_str()))
-    return home + "/.cache";
-  return {};
 }
 
 // The cache folder is made (owner-only) with its missing parents.
@@ -173,7 +160,7 @@ std::optional<Locks> LockNamed(std::string_view name) {
   const char* display = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   Locks locks;
-  for (const LockPlace& place : LockPlaces(CurrentParents(), CacheHome(), geteuid(), name,
+  for (const LockPlace& place : LockPlaces(CurrentParents(), CacheFolder(), geteuid(), name,
                                            DisplaySession(display, wayland), HostName())) {
     if (place.fileName.size() > NAME_MAX || !PrepareFolder(place))
       continue;

@@ -7,7 +7,6 @@
 #include <optional>
 #include <string>
 
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,8 +43,9 @@ private:
   std::optional<std::string> old_;
 };
 
+// Which settings folder the environment names is the user folders' rule
+// (user_folders_test.cpp); here, that a bare name goes into it.
 TEST(ResolveProfilePath, BareNamesGoToTheProgramsSettingsFolder) {
-  const std::string accountHome = ::getpwuid(::getuid())->pw_dir;
   struct Case {
     const char* name;
     std::optional<std::string> xdgConfigHome;
@@ -54,12 +54,7 @@ TEST(ResolveProfilePath, BareNamesGoToTheProgramsSettingsFolder) {
   };
   const Case cases[] = {
       {"XDG_CONFIG_HOME", "/cfg", "/home/u", "/cfg/varnelo/option.ini"},
-      {"empty XDG_CONFIG_HOME", "", "/home/u", "/home/u/.config/varnelo/option.ini"},
-      {"relative XDG_CONFIG_HOME", "cfg", "/home/u", "/home/u/.config/varnelo/option.ini"},
       {"no XDG_CONFIG_HOME", std::nullopt, "/home/u", "/home/u/.config/varnelo/option.ini"},
-      {"no HOME either", std::nullopt, std::nullopt,
-       fs::path(accountHome) / ".config/varnelo/option.ini"},
-      {"empty HOME", std::nullopt, "", fs::path(accountHome) / ".config/varnelo/option.ini"},
   };
   for (const auto& c : cases) {
     const ScopedEnv xdg("XDG_CONFIG_HOME", c.xdgConfigHome);
