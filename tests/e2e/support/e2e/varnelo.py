@@ -2,6 +2,7 @@
 main window's layout in window coordinates, its colours and texts, and the
 steps every test repeats (start it, find its window, wait for its page)."""
 
+import time
 from pathlib import Path
 
 from . import wait, x11
@@ -47,6 +48,7 @@ class VarneloTestCase(DesktopTestCase):
     def setUp(self):
         super().setUp()
         self._boxes_taken = {}  # pid: how many of its boxes the test has looked at
+        self._last_click = {}  # button: when its last click_at ended (time.monotonic)
 
     def next_box(self, program, timeout=10):
         """The next box `program` showed that this test has not looked at yet,
@@ -127,7 +129,15 @@ class VarneloTestCase(DesktopTestCase):
         self.assertTrue(animation.contains(changed), f"{changed} lies outside {animation}")
 
     def click_at(self, window, point, button="left", repeat=1, delay=60):
+        """Clicks as a user does: a click that follows the last one of the
+        same button waits out the double-click time (measured from that
+        click's end), so that it counts as a click of its own; a double-click
+        is asked for with repeat=2."""
+        last = self._last_click.get(button)
+        if last is not None:
+            time.sleep(max(0.0, last + DOUBLE_CLICK_TIME / 1000 + 0.05 - time.monotonic()))
         x11.click(*self.on_screen(window, point), button=button, repeat=repeat, delay=delay)
+        self._last_click[button] = time.monotonic()
 
     def expect_client_starts(self, folder, count, timeout=10, settle=1):
         """The client stand-in, which leaves a file in `folder` each time it
