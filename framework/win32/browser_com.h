@@ -108,6 +108,32 @@ private:
   ULONG references_ = 1;
 };
 
+// An IDispatch that is only ever invoked by number (the control's events, the
+// ambient properties it asks its site for): it has no type information and
+// knows no names. The object adds IUnknown and Invoke.
+class InvokedByNumber : public IDispatch {
+public:
+  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
+    if (count == nullptr) {
+      return E_POINTER;
+    }
+    *count = 0;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo** info) override {
+    if (info != nullptr) {
+      *info = nullptr;
+    }
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
+    return E_NOTIMPL;
+  }
+
+protected:
+  ~InvokedByNumber() = default;
+};
+
 // A BSTR owned by one holder.
 class Bstr {
 public:

@@ -220,25 +220,6 @@ HRESULT Site::FilterDataObject(IDataObject*, IDataObject** replacement) {
 
 // ---- IDispatch: ambient properties ---------------------------------------------
 
-HRESULT Site::GetTypeInfoCount(UINT* count) {
-  if (count == nullptr) {
-    return E_POINTER;
-  }
-  *count = 0;
-  return S_OK;
-}
-
-HRESULT Site::GetTypeInfo(UINT, LCID, ITypeInfo** info) {
-  if (info != nullptr) {
-    *info = nullptr;
-  }
-  return E_NOTIMPL;
-}
-
-HRESULT Site::GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) {
-  return E_NOTIMPL;
-}
-
 // The control reads Silent from its site when it is sited; answering with the
 // control's own value keeps the two from disagreeing. Every other ambient
 // property keeps the control's default.

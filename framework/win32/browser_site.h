@@ -10,7 +10,8 @@
 
 namespace vcl::win32::browser {
 
-class Site final : public ComObject<IOleClientSite, IOleInPlaceSite, IDocHostUIHandler, IDispatch> {
+class Site final
+    : public ComObject<IOleClientSite, IOleInPlaceSite, IDocHostUIHandler, InvokedByNumber> {
 public:
   explicit Site(HWND host);
 
@@ -70,10 +71,6 @@ public:
   HRESULT STDMETHODCALLTYPE FilterDataObject(IDataObject* data, IDataObject** replacement) override;
 
   // IDispatch: the ambient properties the control asks its site for.
-  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override;
-  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT index, LCID locale, ITypeInfo** info) override;
-  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID locale,
-                                          DISPID* ids) override;
   HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID iid, LCID locale, WORD flags,
                                    DISPPARAMS* parameters, VARIANT* result, EXCEPINFO* exception,
                                    UINT* argumentError) override;

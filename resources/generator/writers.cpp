@@ -1,6 +1,7 @@
 #include "writers.h"
 
-#include <gif_lib.h>
+#include "gif_writer.h"
+#include "little_endian.h"
 
 #include <fstream>
 #include <map>
@@ -10,16 +11,6 @@
 namespace resgen {
 
 namespace {
-
-void PutU16(std::vector<std::uint8_t>& out, std::uint32_t v) {
-  out.push_back(static_cast<std::uint8_t>(v));
-  out.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-
-void PutU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-  PutU16(out, v & 0xFFFF);
-  PutU16(out, v >> 16);
-}
 
 std::uint8_t ToByte(double v) {
   return static_cast<std::uint8_t>(v * 255.0 + 0.5);
@@ -108,25 +99,6 @@ std::vector<std::uint8_t> EncodeBmp24(const Canvas& canvas) {
   return out;
 }
 
-namespace {
-
-int WriteToVector(GifFileType* gif, const GifByteType* data, int length) {
-  auto* out = static_cast<std::vector<std::uint8_t>*>(gif->UserData);
-  out->insert(out->end(), data, data + length);
-  return length;
-}
-
-struct MapDeleter {
-  void operator()(ColorMapObject* map) const { GifFreeMapObject(map); }
-};
-
-void Check(int result, const char* what) {
-  if (result != GIF_OK)
-    throw std::runtime_error(std::string("GIF encoder: ") + what + " failed");
-}
-
-} // namespace
-
 std::vector<std::uint8_t> EncodeGif(int width, int height, int loopCount, int delayCs, int disposal,
                                     const std::vector<GifFrameImage>& frames) {
   std::vector<GifColorType> table;
@@ -144,23 +116,11 @@ std::vector<std::uint8_t> EncodeGif(int width, int height, int loopCount, int de
     }
   }
   table.resize(256, GifColorType{0, 0, 0});
-  const std::unique_ptr<ColorMapObject, MapDeleter> colours(GifMakeMapObject(256, table.data()));
+  const GifColourMap colours(GifMakeMapObject(256, table.data()));
 
-  std::vector<std::uint8_t> out;
-  int error = 0;
-  GifFileType* gif = EGifOpen(&out, WriteToVector, &error);
-  if (gif == nullptr)
-    throw std::runtime_error("GIF encoder: cannot start");
-  try {
-    EGifSetGifVersion(gif, true);
-    Check(EGifPutScreenDesc(gif, width, height, 8, 0, colours.get()), "screen descriptor");
-
-    const GifByteType loops[3] = {1, static_cast<GifByteType>(loopCount & 0xFF),
-                                  static_cast<GifByteType>(loopCount >> 8)};
-    Check(EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE), "application block");
-    Check(EGifPutExtensionBlock(gif, 11, "NETSCAPE2.0"), "application name");
-    Check(EGifPutExtensionBlock(gif, 3, loops), "loop count");
-    Check(EGifPutExtensionTrailer(gif), "application block end");
+  return WriteGif([&](GifFileType* gif) {
+    CheckGif(EGifPutScreenDesc(gif, width, height, 8, 0, colours.get()), "screen descriptor");
+    PutGifLoopCount(gif, loopCount);
 
     // Written by hand rather than by EGifGCBToExtension, which stores 0xFF as the
     // transparent index of a frame without transparency.
@@ -168,23 +128,18 @@ std::vector<std::uint8_t> EncodeGif(int width, int height, int loopCount, int de
                                     static_cast<GifByteType>(delayCs & 0xFF),
                                     static_cast<GifByteType>(delayCs >> 8), 0};
     for (const GifFrameImage& frame : frames) {
-      Check(EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, control), "control block");
-      Check(EGifPutImageDesc(gif, frame.Left, frame.Top, frame.Width, frame.Height, false, nullptr),
-            "image descriptor");
+      CheckGif(EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, control), "control block");
+      CheckGif(
+          EGifPutImageDesc(gif, frame.Left, frame.Top, frame.Width, frame.Height, false, nullptr),
+          "image descriptor");
       std::vector<GifPixelType> row(frame.Width);
       for (int y = 0; y < frame.Height; ++y) {
         for (int x = 0; x < frame.Width; ++x)
           row[x] = indexOf.at(frame.Pixels[static_cast<std::size_t>(y) * frame.Width + x]);
-        Check(EGifPutLine(gif, row.data(), frame.Width), "pixels");
+        CheckGif(EGifPutLine(gif, row.data(), frame.Width), "pixels");
       }
     }
-  } catch (...) {
-    EGifCloseFile(gif, &error);
-    throw;
-  }
-  if (EGifCloseFile(gif, &error) != GIF_OK)
-    throw std::runtime_error("GIF encoder: finishing the file failed");
-  return out;
+  });
 }
 
 void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {

@@ -18,9 +18,11 @@ NEUTRAL, CHINESE_PRC = 0x0000, 0x0804  # LANGUAGE 0,0 and LANG_CHINESE/SUBLANG_C
 
 # DLLs of a Windows 7 installation that a program like this may import. Not
 # windowscodecs.dll: the program decodes its GIF pictures itself, and loading
-# WIC would delay the first window.
+# WIC would delay the first window. Not comctl32.dll: the program loads the
+# common controls with its first box or dialog. Which functions it imports
+# exactly is test_imports.py's check.
 WINDOWS_7_DLLS = {
-    "advapi32.dll", "comctl32.dll", "comdlg32.dll", "crypt32.dll", "dwmapi.dll", "gdi32.dll",
+    "advapi32.dll", "comdlg32.dll", "crypt32.dll", "dwmapi.dll", "gdi32.dll",
     "gdiplus.dll", "imm32.dll", "kernel32.dll", "msvcrt.dll", "ole32.dll", "oleaut32.dll",
     "shell32.dll", "shlwapi.dll", "urlmon.dll", "user32.dll", "usp10.dll", "uxtheme.dll",
     "version.dll", "wininet.dll", "winmm.dll", "ws2_32.dll",

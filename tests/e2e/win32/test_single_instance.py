@@ -1,15 +1,22 @@
 """One copy per session under Wine: a second copy says "程序已启动." in a box
 captioned "Varnelo" and ends with 0 while the first runs on; twenty copies
 started at once leave exactly one main window; a copy killed with SIGKILL
-does not keep the next one from starting."""
+does not keep the next one from starting. The second copy's box is also
+the program's first use of the common controls, which it does not link."""
 
+import os
+import sys
 import unittest
+from pathlib import Path
 
 from e2e import wait, x11
 from e2e.varnelo import APPLICATION_TITLE, MAIN_WINDOW_TITLE
 from e2e.wine import WineTestCase
 
 ALREADY_RUNNING = "程序已启动."
+
+sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "shipped"))
+import pe  # noqa: E402  (the shipped program's reader, tests/shipped)
 
 
 class SingleInstance(WineTestCase):
@@ -34,6 +41,23 @@ class SingleInstance(WineTestCase):
         self.assertEqual(second.wait_exit(), 0)
         self.assertTrue(first.running())
         self.assertEqual(x11.geometry(window), area)
+
+    def test_the_box_is_a_task_dialog_of_the_common_controls_loaded_on_first_use(self):
+        # The program links no comctl32.dll (tests/shipped keeps the shipped
+        # build's imports; this checks the program under test). Its box is a
+        # task dialog, which only the common controls make: the box closes on
+        # the message only a task dialog answers, and so shows that the
+        # program loaded them itself, on first use. (Without them it falls
+        # back to a plain message box, which ignores that message.)
+        program = pe.PortableExecutable(Path(os.environ["VARNELO_PROGRAM"]).read_bytes())
+        self.assertNotIn("comctl32.dll", {dll.lower() for dll in program.imports()})
+        self.start_varnelo()
+        second = self.start(label="second")
+        x11.wait_for_window(APPLICATION_TITLE, second.pid)
+        [shown] = self.boxes_captioned(APPLICATION_TITLE)
+        self.assertIn(ALREADY_RUNNING, shown.texts)
+        self.click_task_dialog_ok(shown)
+        self.assertEqual(second.wait_exit(), 0)
 
     def test_a_copy_killed_with_sigkill_does_not_block_the_next(self):
         first, _ = self.start_varnelo()

@@ -34,8 +34,8 @@ protected:
     });
     world.Click(Form1->Image3);
     world.Pump();
-    dialogOpened = world.Steps.empty();
-    world.Steps.clear();
+    dialogOpened = !world.StepsLeft();
+    world.ForgetSteps();
   }
 
   static std::function<void(TForm2*)> Type(const std::string& path) {

@@ -128,7 +128,7 @@ TEST_F(Portal, TheHookLeavesEveryOtherMessageAlone) {
     bool handled = false;
     Application->OnMessage(msg, handled);
     EXPECT_EQ(!handled, c.reachesThePage) << std::hex << c.message;
-    world.Queue.push_back(msg);
+    world.Post(msg);
     world.Pump();
     EXPECT_EQ(world.PageMessages().size() - before, c.reachesThePage ? 1u : 0u);
   }

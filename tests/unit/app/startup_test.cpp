@@ -130,7 +130,7 @@ TEST_F(Startup, ShowsTheMainWindowInTheStartUpShowState) {
     int status = 0;
     waitpid(child, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    world.Steps.clear();
+    world.ForgetSteps();
   }
 }
 

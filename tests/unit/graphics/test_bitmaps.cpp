@@ -1,21 +1,13 @@
 #include "test_bitmaps.h"
 
+#include "little_endian.h"
+
 #include <cstdlib>
 #include <stdexcept>
 
 namespace graphics_test {
 
 namespace {
-
-void AppendU16(std::vector<std::uint8_t>& out, std::uint32_t v) {
-  out.push_back(static_cast<std::uint8_t>(v));
-  out.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-
-void AppendU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-  AppendU16(out, v & 0xFFFF);
-  AppendU16(out, v >> 16);
-}
 
 std::vector<std::uint8_t> PackRow(const BmpLayout& layout, const std::uint32_t* row) {
   std::vector<std::uint8_t> out;
@@ -45,29 +37,29 @@ std::vector<std::uint8_t> MakeBmp(const BmpLayout& layout,
     throw std::logic_error("MakeBmp: pixel count does not match the size");
 
   std::vector<std::uint8_t> header;
-  AppendU32(header, layout.HeaderSize);
+  resgen::PutU32(header, layout.HeaderSize);
   if (layout.HeaderSize == 12) {
-    AppendU16(header, layout.Width);
-    AppendU16(header, layout.Height);
-    AppendU16(header, layout.Planes);
-    AppendU16(header, layout.BitCount);
+    resgen::PutU16(header, layout.Width);
+    resgen::PutU16(header, layout.Height);
+    resgen::PutU16(header, layout.Planes);
+    resgen::PutU16(header, layout.BitCount);
   } else {
-    AppendU32(header, static_cast<std::uint32_t>(layout.Width));
-    AppendU32(header, static_cast<std::uint32_t>(layout.Height));
-    AppendU16(header, layout.Planes);
-    AppendU16(header, layout.BitCount);
-    AppendU32(header, layout.Compression);
-    AppendU32(header, 0);    // image size: may be zero for uncompressed pixels
-    AppendU32(header, 2835); // 72 dpi
-    AppendU32(header, 2835);
-    AppendU32(header, layout.ColorsUsed);
-    AppendU32(header, 0);
+    resgen::PutU32(header, static_cast<std::uint32_t>(layout.Width));
+    resgen::PutU32(header, static_cast<std::uint32_t>(layout.Height));
+    resgen::PutU16(header, layout.Planes);
+    resgen::PutU16(header, layout.BitCount);
+    resgen::PutU32(header, layout.Compression);
+    resgen::PutU32(header, 0);    // image size: may be zero for uncompressed pixels
+    resgen::PutU32(header, 2835); // 72 dpi
+    resgen::PutU32(header, 2835);
+    resgen::PutU32(header, layout.ColorsUsed);
+    resgen::PutU32(header, 0);
     if (layout.HeaderSize == 40) {
       for (std::uint32_t mask : layout.Masks)
-        AppendU32(header, mask);
+        resgen::PutU32(header, mask);
     } else {
       for (std::size_t i = 0; i < 4 && header.size() < layout.HeaderSize; ++i)
-        AppendU32(header, i < layout.Masks.size() ? layout.Masks[i] : 0);
+        resgen::PutU32(header, i < layout.Masks.size() ? layout.Masks[i] : 0);
       header.resize(layout.HeaderSize, 0);
     }
   }
@@ -88,9 +80,9 @@ std::vector<std::uint8_t> MakeBmp(const BmpLayout& layout,
 
   std::vector<std::uint8_t> file{'B', 'M'};
   const auto offset = static_cast<std::uint32_t>(14 + header.size());
-  AppendU32(file, static_cast<std::uint32_t>(offset + data.size()));
-  AppendU32(file, 0);
-  AppendU32(file, offset);
+  resgen::PutU32(file, static_cast<std::uint32_t>(offset + data.size()));
+  resgen::PutU32(file, 0);
+  resgen::PutU32(file, offset);
   file.insert(file.end(), header.begin(), header.end());
   file.insert(file.end(), data.begin(), data.end());
   return file;

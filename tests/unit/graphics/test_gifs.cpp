@@ -1,6 +1,6 @@
 #include "test_gifs.h"
 
-#include <gif_lib.h>
+#include "gif_writer.h"
 
 #include <memory>
 #include <stdexcept>
@@ -10,16 +10,8 @@ namespace graphics_test {
 
 namespace {
 
-int WriteToVector(GifFileType* gif, const GifByteType* data, int length) {
-  auto* out = static_cast<std::vector<std::uint8_t>*>(gif->UserData);
-  out->insert(out->end(), data, data + length);
-  return length;
-}
-
-struct MapDeleter {
-  void operator()(ColorMapObject* map) const { GifFreeMapObject(map); }
-};
-using ColourMap = std::unique_ptr<ColorMapObject, MapDeleter>;
+using resgen::CheckGif;
+using ColourMap = resgen::GifColourMap;
 
 ColourMap MakeMap(const std::vector<std::uint32_t>& colours) {
   if (colours.empty())
@@ -34,22 +26,17 @@ ColourMap MakeMap(const std::vector<std::uint32_t>& colours) {
   return ColourMap(GifMakeMapObject(size, entries.data()));
 }
 
-void Check(int result, const char* what) {
-  if (result != GIF_OK)
-    throw std::runtime_error(std::string("EncodeGif: ") + what + " failed");
-}
-
 void PutFrame(GifFileType* gif, const TestFrame& f) {
   if (f.ControlBlock) {
     const GifByteType control[4] = {
         static_cast<GifByteType>((f.Disposal & 7) << 2 | (f.Transparent >= 0 ? 1 : 0)),
         static_cast<GifByteType>(f.DelayCs & 0xFF), static_cast<GifByteType>(f.DelayCs >> 8),
         static_cast<GifByteType>(f.Transparent >= 0 ? f.Transparent : 0)};
-    Check(EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, control), "control block");
+    CheckGif(EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, control), "control block");
   }
   const ColourMap local = MakeMap(f.LocalColours);
-  Check(EGifPutImageDesc(gif, f.Left, f.Top, f.Width, f.Height, f.Interlaced, local.get()),
-        "image descriptor");
+  CheckGif(EGifPutImageDesc(gif, f.Left, f.Top, f.Width, f.Height, f.Interlaced, local.get()),
+           "image descriptor");
   std::vector<int> rowOrder;
   if (f.Interlaced) {
     for (auto [start, step] : {std::pair{0, 8}, {4, 8}, {2, 4}, {1, 2}})
@@ -62,40 +49,22 @@ void PutFrame(GifFileType* gif, const TestFrame& f) {
   for (int y : rowOrder) {
     std::vector<GifPixelType> row(f.Indices.begin() + y * f.Width,
                                   f.Indices.begin() + (y + 1) * f.Width);
-    Check(EGifPutLine(gif, row.data(), f.Width), "line");
+    CheckGif(EGifPutLine(gif, row.data(), f.Width), "line");
   }
 }
 
 } // namespace
 
 std::vector<std::uint8_t> EncodeGif(const TestGif& description) {
-  std::vector<std::uint8_t> out;
-  int error = 0;
-  GifFileType* gif = EGifOpen(&out, WriteToVector, &error);
-  if (gif == nullptr)
-    throw std::runtime_error("EncodeGif: cannot open the encoder");
-  try {
-    EGifSetGifVersion(gif, true);
+  return resgen::WriteGif([&](GifFileType* gif) {
     const ColourMap global = MakeMap(description.GlobalColours);
-    Check(EGifPutScreenDesc(gif, description.Width, description.Height, 8, 0, global.get()),
-          "screen");
-    if (description.LoopCount >= 0) {
-      const GifByteType loops[3] = {1, static_cast<GifByteType>(description.LoopCount & 0xFF),
-                                    static_cast<GifByteType>(description.LoopCount >> 8)};
-      Check(EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE), "application block");
-      Check(EGifPutExtensionBlock(gif, 11, "NETSCAPE2.0"), "application name");
-      Check(EGifPutExtensionBlock(gif, 3, loops), "loop count");
-      Check(EGifPutExtensionTrailer(gif), "application trailer");
-    }
+    CheckGif(EGifPutScreenDesc(gif, description.Width, description.Height, 8, 0, global.get()),
+             "screen");
+    if (description.LoopCount >= 0)
+      resgen::PutGifLoopCount(gif, description.LoopCount);
     for (const TestFrame& frame : description.Frames)
       PutFrame(gif, frame);
-  } catch (...) {
-    EGifCloseFile(gif, &error);
-    throw;
-  }
-  if (EGifCloseFile(gif, &error) != GIF_OK)
-    throw std::runtime_error("EncodeGif: closing failed");
-  return out;
+  });
 }
 
 std::vector<std::uint8_t> VariedIndices(int count, int colours) {

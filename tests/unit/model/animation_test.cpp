@@ -64,7 +64,7 @@ TEST_F(Animation, StepsEvery24MillisecondsAtSpeed500AndLoopsForever) {
 
 TEST_F(Animation, RepaintsOnlyThePicturesRectangleOnEachFrame) {
   Show(500, true);
-  world.Windows[form].Invalidated.clear();
+  world.ForgetInvalidated(form);
   world.AdvanceTime(24);
   EXPECT_EQ(world.Window(form).Invalidated, std::vector<TRect>{Bounds(0, 0, 220, 38)});
 }
@@ -134,7 +134,7 @@ TEST_P(UnseenAnimation, ArmsNoTimerAndShowsTheFrameItsClockSaysWhenSeenAgain) {
   EXPECT_EQ(world.PendingTimers(), 0);
   world.AdvanceTime(240 * 50 + 24 * 3); // fifty passes and three frames unseen
   EXPECT_EQ(shown->CurrentFrame(), 2);
-  world.Windows[form].Invalidated.clear();
+  world.ForgetInvalidated(form);
 
   GetParam().Reveal(*form, world);
   EXPECT_EQ(shown->CurrentFrame(), 5);

@@ -162,7 +162,7 @@ TEST_F(HostedBrowser, TheObjectTheControlNamesActiveGetsTheKeysAndTheFramesActiv
 }
 
 // Writes down the ids of the events it receives.
-class EventRecorder final : public ComObject<IDispatch> {
+class EventRecorder final : public ComObject<InvokedByNumber> {
 public:
   std::vector<DISPID> Ids;
 
@@ -172,14 +172,6 @@ public:
     }
     *out = nullptr;
     return E_NOINTERFACE;
-  }
-  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
-    *count = 0;
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
-    return E_NOTIMPL;
   }
   HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,
                                    UINT*) override {

@@ -55,6 +55,10 @@ public:
   // still runs, the world stalls: the application is terminated.
   World& Then(std::function<void()> step);
   bool Stalled() const { return stalled_; }
+  // Whether steps are left that the program has not run yet.
+  bool StepsLeft() const { return !Steps.empty(); }
+  // Drops the steps left, for a test that runs the program more than once.
+  void ForgetSteps() { Steps.clear(); }
 
   // Input, queued as messages for the window under the point, stamped with
   // the world's clock. As on Windows, a press that follows another within the
@@ -71,6 +75,8 @@ public:
   void PressCloseBox(TForm* form);
   // Replaces the text of an edit box as typing would.
   void TypeInto(TEdit* edit, const String& text);
+  // Queues a message as the system posts it, for the loop to hand on.
+  void Post(const MSG& message) { Queue.push_back(message); }
   // Handles queued messages now (for tests that run no loop of their own).
   void Pump();
 
@@ -98,6 +104,9 @@ public:
   const std::vector<PageMessage>& PageMessages() const { return pageMessages_; }
   const std::vector<String>& FormsShown() const { return formsShown_; }
   WindowRecord Window(const TForm* form) const;
+  // Forgets the areas the form's window was asked to draw so far, so that a
+  // test sees only what is drawn from now on.
+  void ForgetInvalidated(const TForm* form) { Windows[form].Invalidated.clear(); }
   bool Silent(const TWebBrowser* browser) const;
   // The form's client area as it would appear on screen.
   Pixmap Screenshot(TForm* form) const;

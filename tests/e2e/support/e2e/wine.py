@@ -87,8 +87,9 @@ class Box:
     """A visible top-level window of the prefix: its caption and the texts of
     its child windows (a box's message and buttons)."""
 
-    def __init__(self, caption, origin=None):
+    def __init__(self, caption, origin=None, handle=None):
         self.caption = caption
+        self.handle = handle  # the window's handle in Wine, as a number
         self.origin = origin  # (left, top) as Wine has it
         self.texts = []
 
@@ -103,9 +104,9 @@ def parse_window_texts(output):
             _, _, text = line[1:].partition("\t")
             boxes[-1].texts.append(text)
         elif line:
-            _, origin, caption = line.split("\t", 2)
+            handle, origin, caption = line.split("\t", 2)
             left, top = (int(n) for n in origin.split(","))
-            boxes.append(Box(caption, (left, top)))
+            boxes.append(Box(caption, (left, top), int(handle)))
     return boxes
 
 
@@ -203,6 +204,11 @@ class WineTestCase(VarneloTestCase):
         if done.returncode != 0:
             raise RuntimeError(f"reading the window texts failed ({done.returncode})")
         return parse_window_texts(done.stdout.decode("utf-8", errors="replace"))
+
+    def click_task_dialog_ok(self, box):
+        """Presses OK of the box by the message only a task dialog answers."""
+        subprocess.run([WINE, os.environ["VARNELO_WINDOW_TEXTS"], "--click-ok", str(box.handle)],
+                       env=self.env, check=True, capture_output=True, timeout=WINDOW_TEXTS_TIMEOUT)
 
     def boxes_captioned(self, caption):
         return [box for box in self.boxes() if box.caption == caption]
