@@ -20,10 +20,20 @@ import pe  # noqa: E402  (the shipped program's reader, tests/shipped)
 
 
 class SingleInstance(WineTestCase):
-    def dismiss(self, box):
-        x11.focus(box)
-        wait.until(lambda: x11.focused_window() == box, 10, "the box to take the keyboard")
-        x11.key("Return")
+    def dismiss(self, box, attempts=3):
+        """Presses Return in the box until it goes. Under load Wine may take
+        in the keyboard focus after the X server reports it, and a key sent
+        in between reaches no window: a user presses again."""
+        for attempt in range(attempts):
+            x11.focus(box)
+            wait.until(lambda: x11.focused_window() == box, 10, "the box to take the keyboard")
+            x11.key("Return")
+            try:
+                wait.until(lambda: not x11.is_viewable(box), 10, "the box to close")
+                return
+            except wait.WaitTimeout:
+                if attempt == attempts - 1:
+                    raise
 
     def test_a_second_copy_shows_its_message_and_ends_with_0(self):
         self.start_portal()
@@ -80,7 +90,8 @@ class SingleInstance(WineTestCase):
                 continue
             self.assertEqual(len(boxes.get(copy.pid, [])), 1, f"boxes of {copy.pid}")
             self.dismiss(boxes[copy.pid][0])
-            self.assertEqual(copy.wait_exit(), 0)
+            # Nineteen Wine processes end at once on a busy machine.
+            self.assertEqual(copy.wait_exit(timeout=60), 0)
         self.assertTrue(next(c for c in copies if c.pid == survivor).running())
 
 
