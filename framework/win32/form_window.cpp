@@ -3,7 +3,7 @@
 #include "browser_host_window.h"
 #include "fonts.h"
 #include "form_styles.h"
-#include "mouse_messages.h"
+#include "model/mouse_messages.h"
 #include "pixmap_blit.h"
 
 namespace vcl::win32 {
