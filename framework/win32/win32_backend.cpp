@@ -1,6 +1,6 @@
 // The Win32 backend: the model realised with the system's windows, controls,
 // dialogs, timers and message loop.
-#include "backend.h"
+#include "model/backend.h"
 
 #include "child_windows.h"
 #include "file_open_dialog.h"
