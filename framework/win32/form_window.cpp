@@ -1,6 +1,6 @@
 #include "form_window.h"
 
-#include "browser_host_window.h"
+#include "browser/browser_host_window.h"
 #include "fonts.h"
 #include "form_styles.h"
 #include "model/mouse_messages.h"
