@@ -22,8 +22,8 @@ INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
 LIBRARIES = {
     "vcl_base": (["base"], ["base/include"], []),
     "vcl_os": (["os"], ["os/include"], ["vcl_base"]),
-    "vcl_graphics": (["graphics"], ["graphics/include"], ["vcl_os"]),
-    "vcl_profile": (["profile"], ["profile/include"], ["vcl_os"]),
+    "vcl_graphics": (["graphics"], ["graphics/include"], ["vcl_base", "vcl_os"]),
+    "vcl_profile": (["profile"], ["profile/include"], ["vcl_base", "vcl_os"]),
     "vcl": (
         ["include", "model", "gtk", "win32", "headless"],
         ["include"],
