@@ -1,7 +1,7 @@
 // The system's dialogs: message boxes and the file-open dialog.
 #pragma once
 
-#include "backend.h"
+#include "model/backend.h"
 
 #include <gtk/gtk.h>
 

@@ -2,12 +2,12 @@
 // GLib main loop.
 #include "dialogs.h"
 #include "message_loop.h"
-#include "network_watch.h"
 #include "peers.h"
 #include "screen.h"
 #include "timers.h"
 #include "vcl/os/file_modes.h"
 #include "vcl/os/shell_failure.h"
+#include "web/network_watch.h"
 
 #include <gtk/gtk.h>
 

@@ -1,7 +1,7 @@
 #include "message_loop.h"
-#include "double_click.h"
 #include "messages.h"
-#include "mouse_messages.h"
+#include "model/double_click.h"
+#include "model/mouse_messages.h"
 #include "vcl/forms.h"
 #include "window_nodes.h"
 

@@ -2,8 +2,8 @@
 // GtkLayouts for the controls, a WebKitWebView for the browser.
 #pragma once
 
-#include "backend.h"
 #include "gobject_ref.h"
+#include "model/backend.h"
 
 #include <gtk/gtk.h>
 

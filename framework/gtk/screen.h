@@ -1,7 +1,7 @@
 // What the display is like: resolution, text metrics, the screen's rectangles.
 #pragma once
 
-#include "backend.h"
+#include "model/backend.h"
 
 namespace vcl::gtk {
 

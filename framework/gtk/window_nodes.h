@@ -2,7 +2,7 @@
 // its HWND, and input on a widget belongs to the nearest marked ancestor.
 #pragma once
 
-#include "backend.h"
+#include "model/backend.h"
 
 #include <gtk/gtk.h>
 

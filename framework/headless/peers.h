@@ -1,7 +1,7 @@
 // Native windows of the headless world: records of what a window would show.
 #pragma once
 
-#include "backend.h"
+#include "model/backend.h"
 #include "vcl/headless.h"
 
 namespace vcl::headless {

@@ -1,4 +1,4 @@
-#include "double_click.h"
+#include "model/double_click.h"
 #include "peers.h"
 
 #include <algorithm>

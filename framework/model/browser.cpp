@@ -1,5 +1,5 @@
-#include "backend.h"
-#include "load_retry.h"
+#include "model/backend.h"
+#include "model/load_retry.h"
 #include "vcl/forms.h"
 #include "vcl/shdocvw.h"
 

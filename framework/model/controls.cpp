@@ -1,5 +1,5 @@
 #include "vcl/controls.h"
-#include "backend.h"
+#include "model/backend.h"
 #include "vcl/forms.h"
 
 #include <algorithm>

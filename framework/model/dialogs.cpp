@@ -1,5 +1,5 @@
 #include "vcl/dialogs.h"
-#include "backend.h"
+#include "model/backend.h"
 #include "vcl/forms.h"
 
 namespace vcl {

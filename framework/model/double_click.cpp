@@ -1,6 +1,6 @@
-#include "double_click.h"
+#include "model/double_click.h"
 
-#include "backend.h"
+#include "model/backend.h"
 
 namespace vcl {
 namespace {

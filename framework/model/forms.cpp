@@ -1,5 +1,5 @@
 #include "vcl/forms.h"
-#include "backend.h"
+#include "model/backend.h"
 
 #include <algorithm>
 

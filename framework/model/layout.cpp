@@ -1,4 +1,4 @@
-#include "backend.h"
+#include "model/backend.h"
 #include "vcl/dialogs.h"
 #include "vcl/forms.h"
 

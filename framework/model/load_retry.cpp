@@ -1,4 +1,4 @@
-#include "load_retry.h"
+#include "model/load_retry.h"
 
 #include <algorithm>
 #include <utility>

@@ -8,7 +8,7 @@
 // times in a row) loads the page once more only if that retry fails.
 #pragma once
 
-#include "backend.h"
+#include "model/backend.h"
 #include "vcl/shdocvw.h"
 
 #include <functional>

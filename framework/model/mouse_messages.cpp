@@ -1,4 +1,4 @@
-#include "mouse_messages.h"
+#include "model/mouse_messages.h"
 
 #include <optional>
 

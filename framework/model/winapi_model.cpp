@@ -1,7 +1,7 @@
 // The window functions of the Windows API, answered by the framework's model
 // of windows (builds without Windows).
 #ifndef _WIN32
-#include "backend.h"
+#include "model/backend.h"
 #include "vcl/winapi.h"
 
 BOOL IsChild(HWND parent, HWND child) {

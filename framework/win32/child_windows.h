@@ -2,7 +2,7 @@
 // class in the model's colour) and the system's label, edit box and button.
 #pragma once
 
-#include "backend.h"
+#include "model/backend.h"
 #include "peer_window.h"
 
 namespace vcl::win32 {

@@ -1,7 +1,7 @@
 // The system's common item dialog for opening a file.
 #pragma once
 
-#include "backend.h"
+#include "model/backend.h"
 
 #include <optional>
 

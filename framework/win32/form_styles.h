@@ -2,7 +2,7 @@
 // the client area.
 #pragma once
 
-#include "backend.h"
+#include "model/backend.h"
 
 #include <windows.h>
 

@@ -1,9 +1,9 @@
 #include "form_window.h"
 
-#include "browser_host_window.h"
+#include "browser/browser_host_window.h"
 #include "fonts.h"
 #include "form_styles.h"
-#include "mouse_messages.h"
+#include "model/mouse_messages.h"
 #include "pixmap_blit.h"
 
 namespace vcl::win32 {

@@ -3,7 +3,7 @@
 // mouse input and closing into the model's events.
 #pragma once
 
-#include "backend.h"
+#include "model/backend.h"
 #include "peer_window.h"
 
 namespace vcl::win32 {

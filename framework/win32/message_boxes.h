@@ -1,7 +1,7 @@
 // The program's message box and its standard error box.
 #pragma once
 
-#include "backend.h"
+#include "model/backend.h"
 
 namespace vcl::win32 {
 

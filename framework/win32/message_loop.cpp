@@ -1,9 +1,9 @@
 #include "message_loop.h"
 
 #include "after_shown.h"
+#include "browser/web_browser.h"
 #include "peer_window.h"
 #include "vcl/forms.h"
-#include "web_browser.h"
 
 namespace vcl::win32 {
 namespace {

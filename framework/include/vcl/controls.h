@@ -110,7 +110,6 @@ protected:
 
 private:
   void PictureChanged();
-  void GraphicChanged();
 
   TPicture picture_;
 };

@@ -71,8 +71,9 @@ private:
 };
 
 // An animated GIF picture. Frames are composited once when loaded; while
-// Animate is true and a timer source is attached, the picture steps through
-// them, each shown for the duration that GifFrameDurationMs gives.
+// Animate is true and the picture can be seen (SetShown), it steps through
+// them on a timer of the GUI backend, each shown for the duration that
+// FrameDurationMs gives.
 class TGIFImage : public TGraphic {
 public:
   TGIFImage();

@@ -3,7 +3,7 @@
 // than dereferenced.
 #pragma once
 
-#include "vcl/winapi.h"
+#include "vcl/os/kernel_shell.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 // The calling thread's last error, as GetLastError reports it.
 #pragma once
 
-#include "vcl/winapi.h"
+#include "vcl/os/kernel_shell.h"
 
 namespace vcl::os {
 

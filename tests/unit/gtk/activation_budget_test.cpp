@@ -1,6 +1,6 @@
 // What one click or key press lets a page do: one request, soon after it; and
 // with a limit, at most so many in any stretch of time.
-#include "activation_budget.h"
+#include "web/activation_budget.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Texts a page chooses, as a message box shows them: one line, readable length.
-#include "display_text.h"
+#include "web/display_text.h"
 
 #include <glib.h>
 #include <gtest/gtest.h>

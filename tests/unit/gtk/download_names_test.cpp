@@ -1,6 +1,6 @@
 // The name the save dialog offers for a download, and the name of the partial
 // file its data goes to.
-#include "download_names.h"
+#include "web/download_names.h"
 
 #include <glib.h>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The program's own page for a page that cannot be loaded: its wording per
 // reason, and what a hostile address or engine text can do to it (nothing).
-#include "error_page.h"
-#include "load_failure.h"
-#include "page_keys.h"
+#include "web/error_page.h"
+#include "web/load_failure.h"
+#include "web/page_keys.h"
 
 #include <gio/gio.h>
 #include <gtest/gtest.h>

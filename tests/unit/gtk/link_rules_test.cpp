@@ -1,5 +1,5 @@
 // Where the addresses a page asks for go: the view, the desktop, or nowhere.
-#include "link_rules.h"
+#include "web/link_rules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Where a browser control's page shows inside its parent: inside the engine's
 // border, left of its scrollbar strip, and only what the parent shows.
-#include "page_area.h"
+#include "web/page_area.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The partial file of a download, on real files: the chosen file is either
 // untouched or wholly replaced, and no partial file is left behind.
-#include "partial_file.h"
 #include "test_env.h"
+#include "web/partial_file.h"
 
 #include <gtest/gtest.h>
 

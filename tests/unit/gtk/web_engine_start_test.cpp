@@ -2,8 +2,8 @@
 // waiting on its own (AfterFirstFrame), and a form's browser control shown and
 // never shown. These need a display: CTest runs them on a virtual one.
 #include "after_first_frame.h"
-#include "backend.h"
 #include "gobject_ref.h"
+#include "model/backend.h"
 #include "peers.h"
 #include "test_env.h"
 #include "window_nodes.h"

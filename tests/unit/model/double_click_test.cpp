@@ -1,7 +1,7 @@
 // When a press is a double-click: the rule every backend but Windows' hands
 // its presses to, and what a form makes of a double-click.
-#include "backend.h"
-#include "double_click.h"
+#include "model/backend.h"
+#include "model/double_click.h"
 #include "shown_test_form.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // each case runs in a child process of its own.
 #include "os_test_support.h"
 #include "vcl/os/file_modes.h"
-#include "vcl/winapi.h"
+#include "vcl/os/kernel_shell.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // SHGetSpecialFolderPathA: the Program Files folder of the user's Wine prefix.
 #include "os_test_support.h"
-#include "vcl/winapi.h"
+#include "vcl/os/kernel_shell.h"
 
 #include <gtest/gtest.h>
 

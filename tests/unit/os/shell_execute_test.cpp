@@ -1,10 +1,10 @@
 // ShellExecuteA: real programs started detached, in the folder asked for.
 #include "os_test_support.h"
 #include "vcl/os/errors.h"
+#include "vcl/os/kernel_shell.h"
 #include "vcl/os/shell_failure.h"
 #include "vcl/os/single_instance.h"
 #include "vcl/sysutils.h"
-#include "vcl/winapi.h"
 
 #include <gtest/gtest.h>
 

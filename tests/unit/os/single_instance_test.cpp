@@ -1,8 +1,8 @@
 // The single-instance marker: CreateMutexA as a file lock, across real processes.
 #include "os_test_support.h"
 #include "vcl/os/errors.h"
+#include "vcl/os/kernel_shell.h"
 #include "vcl/os/single_instance.h"
-#include "vcl/winapi.h"
 
 #include <gtest/gtest.h>
 

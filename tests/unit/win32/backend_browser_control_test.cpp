@@ -4,8 +4,8 @@
 #include "Unit1.h"
 #include "backend_browser_support.h"
 #include "backend_window_support.h"
-#include "web_browser.h"
-#include "web_browser_peer.h"
+#include "browser/web_browser.h"
+#include "browser/web_browser_peer.h"
 
 #include <algorithm>
 #include <exdispid.h>

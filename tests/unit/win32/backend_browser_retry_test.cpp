@@ -8,9 +8,9 @@
 #include "Unit1.h"
 #include "backend_browser_support.h"
 #include "backend_window_support.h"
-#include "navigation_outcome.h"
-#include "network_watch.h"
-#include "web_browser_peer.h"
+#include "browser/navigation_outcome.h"
+#include "browser/network_watch.h"
+#include "browser/web_browser_peer.h"
 
 #include <exdispid.h>
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 // program, and the program hands the data itself to the system as it ends.
 #include "Unit1.h"
 #include "backend_window_support.h"
-#include "browser_com.h"
-#include "web_browser_peer.h"
+#include "browser/browser_com.h"
+#include "browser/web_browser_peer.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "Unit2.h"
 #include "backend_activation_support.h"
 #include "backend_window_support.h"
-#include "browser_site.h"
+#include "browser/browser_site.h"
 #include "vcl/dialogs.h"
 
 #include <gtest/gtest.h>

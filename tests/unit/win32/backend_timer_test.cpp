@@ -1,6 +1,6 @@
 // One-shot timers of the backend, and the guard around their callbacks.
-#include "backend.h"
 #include "backend_window_support.h"
+#include "model/backend.h"
 
 #include <gtest/gtest.h>
 

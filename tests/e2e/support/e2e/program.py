@@ -50,7 +50,7 @@ class Home:
     def shown_error_pages(self):
         """Every error page of its own the Linux program showed, in order:
         dicts with its text, its reload button's address and place
-        (framework/gtk/page_report.h)."""
+        (framework/gtk/web/page_report.h)."""
         if not self.page_log.exists():
             return []
         return [json.loads(line) for line in self.page_log.read_text(encoding="utf-8").splitlines()]

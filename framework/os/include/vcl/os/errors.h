@@ -1,8 +1,8 @@
 // Windows error codes that the POSIX shims report, beyond the few in
-// vcl/winapi.h. On Windows they come from the system headers.
+// vcl/os/kernel_shell.h. On Windows they come from the system headers.
 #pragma once
 
-#include "vcl/winapi.h"
+#include "vcl/os/kernel_shell.h"
 
 #ifndef _WIN32
 

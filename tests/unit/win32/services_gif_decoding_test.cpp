@@ -1,19 +1,19 @@
 // GIF decoding as built for Windows: the program's loading animation comes
 // back as its ten frames, and data that is no GIF picture is an invalid graphic.
-#include "backend_window_support.h"
+#include "services_support.h"
 #include "vcl/graphics/gif.h"
 #include "vcl/sysutils.h"
 
 #include <gtest/gtest.h>
 
-using namespace backend_testing;
+using namespace services_test;
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-TEST(BackendGif, DecodesTheLoadingAnimationAndRejectsBadData) {
-  const Bytes animation = FileBytes(SourceFile("resources/loading.gif"));
+TEST(GifDecodingOnWindows, DecodesTheLoadingAnimationAndRejectsBadData) {
+  const Bytes animation = ReadBytes(SourceFile("resources/loading.gif"));
   const vcl::GifData gif = vcl::DecodeGif(animation);
   EXPECT_EQ(gif.Width, 220);
   EXPECT_EQ(gif.Height, 38);

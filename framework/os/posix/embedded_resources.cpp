@@ -1,6 +1,5 @@
 // Resources compiled into the program as data (builds without Windows
 // resources).
-#ifndef _WIN32
 #include "vcl/resources.h"
 
 #include <algorithm>
@@ -39,4 +38,3 @@ std::span<const std::uint8_t> FindResourceData(std::string_view name, std::strin
 }
 
 } // namespace vcl
-#endif

@@ -4,7 +4,7 @@
 // a watch hears nothing and the browser's retries go by time alone.
 #pragma once
 
-#include "backend.h"
+#include "model/backend.h"
 
 #include <netlistmgr.h>
 

@@ -1,6 +1,6 @@
 // The headless backend: the model runs as it would on a desktop, with the
 // world standing in for the display, the user and the clock.
-#include "mouse_messages.h"
+#include "model/mouse_messages.h"
 #include "peers.h"
 #include "vcl/os/shell_failure.h"
 

@@ -1,7 +1,7 @@
 // The WebBrowser control hosted in place, and its share of the message loop.
 #pragma once
 
-#include "backend.h"
+#include "model/backend.h"
 
 namespace vcl::win32 {
 

@@ -2,7 +2,7 @@
 // routes; a desktop's own service where the program runs in a sandbox).
 #pragma once
 
-#include "backend.h"
+#include "model/backend.h"
 
 #include <functional>
 #include <memory>

@@ -1,7 +1,9 @@
 // The Win32 backend: the model realised with the system's windows, controls,
 // dialogs, timers and message loop.
-#include "backend.h"
+#include "model/backend.h"
 
+#include "browser/network_watch.h"
+#include "browser/web_browser.h"
 #include "child_windows.h"
 #include "file_open_dialog.h"
 #include "fonts.h"
@@ -9,10 +11,8 @@
 #include "form_window.h"
 #include "message_boxes.h"
 #include "message_loop.h"
-#include "network_watch.h"
 #include "screen.h"
 #include "timers.h"
-#include "web_browser.h"
 
 #include <utility>
 

@@ -2,13 +2,13 @@
 #pragma once
 
 #include "after_shown.h"
-#include "backend.h"
 #include "browser_com.h"
 #include "browser_connection.h"
 #include "browser_events.h"
 #include "browser_host_window.h"
 #include "browser_site.h"
 #include "com_apartment.h"
+#include "model/backend.h"
 #include "navigation_outcome.h"
 #include "vcl/shdocvw.h"
 

@@ -34,8 +34,8 @@ struct GifData {
 // need more than 512 MiB.
 GifData DecodeGif(std::span<const std::uint8_t> bytes);
 
-// The logical screen of decoded frames, as every decoder settles it: a screen
-// of zero size takes the extent of its frames. Throws EInvalidGraphic for a
+// The logical screen of decoded frames, as DecodeGif settles it once it has
+// read them: a screen of zero size takes the extent of its frames. Throws EInvalidGraphic for a
 // screen that is then still empty, or above MaxPictureSide.
 void SettleLogicalScreen(GifData& gif);
 
