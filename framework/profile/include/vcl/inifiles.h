@@ -43,11 +43,11 @@ private:
 
 #ifndef _WIN32
 
-// Where a profile file lives. A bare name resolves to
-// $XDG_CONFIG_HOME/varnelo/<name>, where an unset, empty or relative
-// XDG_CONFIG_HOME means $HOME/.config, and an unset or empty HOME the home
-// folder of the user's account. A name containing '/' is used as it is.
-// Empty when no home folder can be found.
+// Where a profile file lives. A bare name resolves to <config>/varnelo/<name>,
+// <config> being the user's configuration folder (vcl/os/user_folders.h:
+// $XDG_CONFIG_HOME, else $HOME/.config, an unset, empty or relative variable
+// counting as unset). A name containing '/' is used as it is. Empty when no
+// home folder can be found.
 std::filesystem::path ResolveProfilePath(const String& fileName);
 #endif
 
