@@ -47,7 +47,6 @@ public:
   BrowserView(TWebBrowser& browser, backend::ControlPeer& parent)
       : browser_(browser), child_(browser, parent),
         engineStart_(WindowOf(browser), [this] { CreateView(); }) {
-    StartSandboxCheck(); // answered by the time the view is made
     page_.Control = &browser;
     page_.Parent = child_.Handle();
     // The parent's client area clips the page: a new size of it, a new area.
@@ -93,6 +92,7 @@ private:
   WebKitWebView* View() const { return reinterpret_cast<WebKitWebView*>(child_.Widget()); }
 
   void CreateView() {
+    StartSandboxCheck(); // answered while the engine's library loads
     const WebKitFunctions& webkit = WebKit();
     GtkWidget* view = webkit.web_view_new_with_context(WebSession());
     auto* webView = reinterpret_cast<WebKitWebView*>(view);

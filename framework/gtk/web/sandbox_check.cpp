@@ -1,5 +1,5 @@
 #include "sandbox_check.h"
-#include "gobject_ref.h"
+#include "vcl/os/quiet_run.h"
 
 #include <glib.h>
 
@@ -14,6 +14,13 @@ constexpr char DBusProxy[] = "/usr/bin/xdg-dbus-proxy";
 
 constexpr char WhatToDo[] = "请安装 bubblewrap 和 xdg-dbus-proxy 软件包，并确认系统允许"
                             "普通用户使用用户命名空间（user namespaces），然后重新启动本程序。";
+
+std::string TrimmedText(std::string text) {
+  const auto blank = " \t\r\n";
+  text.erase(0, text.find_first_not_of(blank));
+  text.erase(text.find_last_not_of(blank) + 1);
+  return text;
+}
 
 bool IsProgram(const char* path) {
   return g_file_test(path, G_FILE_TEST_IS_EXECUTABLE);
@@ -34,24 +41,16 @@ std::string CheckSandbox() {
     }
   }
   // A sandbox of the same kind as the engine's, around a program that does nothing.
-  const char* argv[] = {Bubblewrap,      "--ro-bind",         "/",         "/",
-                        "--unshare-all", "--die-with-parent", "/bin/true", nullptr};
-  gchar* errors = nullptr;
-  gint status = 0;
-  GError* error = nullptr;
-  bool ran = g_spawn_sync(nullptr, const_cast<gchar**>(argv), nullptr,
-                          GSpawnFlags(G_SPAWN_STDOUT_TO_DEV_NULL | G_SPAWN_STDIN_FROM_DEV_NULL),
-                          nullptr, nullptr, nullptr, &errors, &status, &error);
-  GCharPtr owned(errors);
-  std::string reason;
-  if (!ran) {
-    reason = error->message;
-    g_clear_error(&error);
-  } else if (!g_spawn_check_wait_status(status, nullptr)) {
-    reason = owned ? g_strstrip(owned.get()) : "";
-  } else {
+  const os::QuietRun run = os::RunQuietly(
+      {Bubblewrap, "--ro-bind", "/", "/", "--unshare-all", "--die-with-parent", "/bin/true"});
+  if (run.Succeeded()) {
     return {};
   }
+  std::string reason = run.Started ? run.Errors : run.Failure;
+  if (run.Started && reason.empty() && run.Signal != 0) {
+    reason = g_strsignal(run.Signal);
+  }
+  reason = TrimmedText(reason);
   return "网页的安全沙盒无法启动" + (reason.empty() ? std::string() : "（" + reason + "）") + "。" +
          WhatToDo;
 }

@@ -10,7 +10,7 @@
 namespace vcl::gtk {
 
 // Starts the check in a thread of its own, once: it takes a process start,
-// which the window's first picture need not wait for.
+// which can run while the engine's library loads.
 void StartSandboxCheck();
 
 // "" when the sandbox can start; else, for the user, why not and what to do.
