@@ -8,6 +8,7 @@
 #include "vcl/os/file_modes.h"
 #include "vcl/os/shell_failure.h"
 #include "web/network_watch.h"
+#include "web/webkit_library.h"
 
 #include <gtk/gtk.h>
 
@@ -31,6 +32,7 @@ public:
     if (g_getenv("DBUS_SESSION_BUS_ADDRESS") == nullptr) {
       g_setenv("GSETTINGS_BACKEND", "memory", FALSE);
     }
+    SetWebEngineEnvironment();
     if (!gtk_init_check(nullptr, nullptr)) {
       std::fprintf(stderr, "varnelo: cannot open the display\n");
       std::exit(1);

@@ -53,6 +53,14 @@ WebKitFunctions Load() {
 
 } // namespace
 
+void SetWebEngineEnvironment() {
+  // Pages are drawn without the GPU (the view's settings say so too). Said up
+  // front, the engine does not set up GPU drawing at all: no EGL display
+  // probed when the first web context is made (some 70 ms before the page's
+  // process can start), nor in the engine's processes, which inherit it.
+  g_setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", TRUE);
+}
+
 const WebKitFunctions& WebKit() {
   static const WebKitFunctions functions = Load();
   return functions;

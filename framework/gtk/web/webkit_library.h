@@ -86,4 +86,9 @@ struct WebKitFunctions {
 // Loads the library on first use; throws Exception if it cannot be loaded.
 const WebKitFunctions& WebKit();
 
+// Tells the engine, through the environment, how it is to run here: before
+// the program starts any thread (the environment is not safe to change
+// beside others), and so before the library loads.
+void SetWebEngineEnvironment();
+
 } // namespace vcl::gtk
