@@ -55,9 +55,9 @@ WebKitFunctions Load() {
 
 void SetWebEngineEnvironment() {
   // Pages are drawn without the GPU (the view's settings say so too). Said up
-  // front, the engine does not set up GPU drawing at all: no EGL display
-  // probed when the first web context is made (some 70 ms before the page's
-  // process can start), nor in the engine's processes, which inherit it.
+  // front, making the first web context no longer waits while the engine
+  // sets up GPU drawing (an EGL display probed: some 70 ms before the page's
+  // process can start). The engine's processes inherit it.
   g_setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", TRUE);
 }
 
