@@ -59,6 +59,9 @@ void SetWebEngineEnvironment() {
   // sets up GPU drawing (an EGL display probed: some 70 ms before the page's
   // process can start). The engine's processes inherit it.
   g_setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", TRUE);
+  // Nor does it hand the page's pictures over as GPU buffers (DMA-BUF): the
+  // plain path keeps no GPU memory manager in the program, some 4 MiB less.
+  g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", TRUE);
 }
 
 const WebKitFunctions& WebKit() {
