@@ -193,11 +193,15 @@ class Downloads(VarneloTestCase):
         x11.key("Return")
         self.press_in(self.dialog(CONFIRMATION_TITLE), "alt+r")
 
-        # Ours, and those the engine makes beside it while it writes.
+        # Ours, and those the engine makes beside it while it writes. The
+        # transfer is under way once the first data is in the engine's file:
+        # until then the engine is still setting its files up (it replaces
+        # ours with a placeholder through a temporary file of its own).
         def arriving():
             files = contents(self.downloads)
             partial = [name for name in files if PARTIAL_NAME.match(name)]
-            return partial if files.get("report.pdf") == MINE and partial else None
+            writing = any(name.endswith(".wkdownload") and files[name] for name in partial)
+            return partial if files.get("report.pdf") == MINE and writing else None
 
         return wait.until(arriving, 30, "the data to arrive beside the file")
 
