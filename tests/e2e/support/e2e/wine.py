@@ -130,6 +130,12 @@ class WineTestCase(VarneloTestCase):
         self.wait_for_wine_to_agree_where(window)
         return program, window
 
+    def main_window(self, program, timeout=60):
+        # Under Wine on a busy machine a start once took over 30 s to map its
+        # window (a blank screen and nothing logged); a window that maps
+        # sooner is taken as soon as it does.
+        return super().main_window(program, timeout)
+
     def wait_for_wine_to_agree_where(self, window):
         """Waits until Wine has the main window where the X server shows it.
         On a busy machine Wine can take in a stale position of a window that
