@@ -1,9 +1,10 @@
 #include "download_names.h"
 #include "display_text.h"
+#include "disposition_header.h"
+
+#include "gobject_ref.h"
 
 #include <glib.h>
-
-#include <optional>
 
 namespace vcl::gtk {
 namespace {
@@ -18,35 +19,19 @@ bool IsUtf8(std::string_view text) {
   return g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr);
 }
 
-int HexValue(char c) {
-  return g_ascii_xdigit_value(c);
-}
-
-// The text with every %XX replaced by its byte, when there is at least one
-// and the result is UTF-8; nothing otherwise.
-std::optional<std::string> PercentDecoded(std::string_view text) {
-  std::string decoded;
-  bool escaped = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 &&
-        HexValue(text[i + 2]) >= 0) {
-      decoded += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
-      i += 2;
-      escaped = true;
-    } else {
-      decoded += text[i];
-    }
-  }
-  if (!escaped || !IsUtf8(decoded)) {
-    return std::nullopt;
-  }
-  return decoded;
-}
-
 // Characters that change how a name reads without being part of it: the
-// controls and the marks and overrides of text direction.
+// controls, the marks and overrides of text direction, and the invisible
+// format characters (zero-width space, joiners, the byte order mark, the
+// Mongolian vowel separator).
 bool IsHidden(gunichar c) {
-  return g_unichar_iscntrl(c) || ChangesDirection(c);
+  return g_unichar_iscntrl(c) || ChangesDirection(c) || c == 0x061C || c == 0x180E ||
+         (c >= 0x200B && c <= 0x200F) || (c >= 0x2060 && c <= 0x206F) || c == 0xFEFF ||
+         g_unichar_type(c) == G_UNICODE_FORMAT;
+}
+
+// Any blank of Unicode: the ASCII ones, U+00A0, U+3000 and the other spaces.
+bool IsBlank(gunichar c) {
+  return g_unichar_isspace(c) || g_unichar_type(c) == G_UNICODE_SPACE_SEPARATOR;
 }
 
 // At most `limit` bytes of UTF-8 text, cut between characters.
@@ -61,13 +46,31 @@ std::string_view CutToBytes(std::string_view text, std::size_t limit) {
   return text.substr(0, end);
 }
 
-// The extension worth keeping when a name is cut or numbered (".pdf"); "".
+// Compressions whose files keep the type before them: "test.tar.gz".
+bool IsCompression(std::string_view extension) {
+  for (std::string_view known : {".gz", ".bz2", ".xz", ".zst", ".z", ".bz", ".lz", ".lzma"}) {
+    if (extension.size() == known.size() &&
+        g_ascii_strncasecmp(extension.data(), known.data(), known.size()) == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The extension worth keeping when a name is cut or numbered (".pdf",
+// ".tar.gz"); "".
 std::string_view ExtensionOf(std::string_view name) {
   std::size_t dot = name.rfind('.');
-  if (dot != std::string_view::npos && dot > 0 && name.size() - dot <= LongestKeptExtension) {
-    return name.substr(dot);
+  if (dot == std::string_view::npos || dot == 0 || name.size() - dot > LongestKeptExtension) {
+    return {};
   }
-  return {};
+  std::size_t inner =
+      IsCompression(name.substr(dot)) ? name.rfind('.', dot - 1) : std::string_view::npos;
+  if (inner != std::string_view::npos && inner > 0 && dot - inner >= 2 && dot - inner <= 5 &&
+      g_ascii_isalpha(name[inner + 1])) {
+    return name.substr(inner);
+  }
+  return name.substr(dot);
 }
 
 // `stem` + `tail` + the extension of `name`, at most MaxFileNameBytes bytes,
@@ -102,32 +105,41 @@ std::string PlainFileName(std::string_view name) {
   if (!IsUtf8(name)) {
     return {};
   }
+  // One form for the same text: "a" + U+0308 and "ä" name the same file.
+  GCharPtr composed(
+      g_utf8_normalize(name.data(), static_cast<gssize>(name.size()), G_NORMALIZE_NFC));
+  name = composed.get();
   std::size_t separator = name.find_last_of("/\\");
   if (separator != std::string_view::npos) {
     name.remove_prefix(separator + 1);
   }
-  std::string visible;
+  // Visible characters only; each run of blanks one space, none at the edges.
+  std::string plain;
+  bool blank = false;
   for (const char* c = name.data(); c < name.data() + name.size(); c = g_utf8_next_char(c)) {
     gunichar character = g_utf8_get_char(c);
-    if (!IsHidden(character)) {
-      visible.append(c, g_utf8_next_char(c) - c);
+    if (IsHidden(character)) {
+      continue;
     }
+    if (IsBlank(character)) {
+      blank = true;
+      continue;
+    }
+    if (blank && !plain.empty()) {
+      plain += ' ';
+    }
+    blank = false;
+    plain.append(c, g_utf8_next_char(c) - c);
   }
-  gchar* trimmed = g_strstrip(g_strdup(visible.c_str()));
-  std::string plain(trimmed);
-  g_free(trimmed);
-  if (plain == "." || plain == "..") {
+  // Names the shell or the dialog read as places: ".", "..", "~".
+  if (plain.find_first_not_of(". ~") == std::string::npos) {
     return {};
   }
   return Shortened(plain);
 }
 
-std::string OfferedFileName(std::string_view dispositionName, std::string_view engineName) {
-  std::string fromServer(dispositionName);
-  if (auto decoded = PercentDecoded(dispositionName)) {
-    fromServer = *decoded;
-  }
-  for (const std::string& candidate : {fromServer, std::string(engineName)}) {
+std::string OfferedFileName(std::string_view header, std::string_view address) {
+  for (const std::string& candidate : {SuggestedFileName(header), AddressFileName(address)}) {
     if (std::string plain = WithoutEdgeDots(PlainFileName(candidate)); !plain.empty()) {
       return plain;
     }

@@ -15,24 +15,27 @@ inline constexpr std::size_t MaxFileNameBytes = 255;
 // Offered when the server suggests nothing usable.
 inline constexpr char FallbackDownloadName[] = "下载";
 
-// The name the save dialog offers. `dispositionName` is the file name of the
-// response's Content-Disposition header as sent ("" without one); a name that
-// sites written for Internet Explorer send percent-encoded is decoded. The web
-// engine's own suggestion (`engineName`, from the header or the address) is
-// used when that name leaves nothing usable. A name offered never starts or
-// ends with a dot or a blank (".bash_aliases" is offered as "bash_aliases"):
-// the user may still type one in the dialog.
-std::string OfferedFileName(std::string_view dispositionName, std::string_view engineName);
+// The name the save dialog offers for a response with the Content-Disposition
+// header `header` (its bytes as sent; "" without one) from `address`: the
+// header's name (disposition_header.h), else the last segment of the
+// address's path, made plain; FallbackDownloadName when neither leaves
+// anything usable. A name offered never starts or ends with a dot or a blank
+// (".bash_aliases" is offered as "bash_aliases"): the user may still type one
+// in the dialog.
+std::string OfferedFileName(std::string_view header, std::string_view address);
 
 // A name reduced to a plain file name: what follows its last folder separator
-// ('/' or '\'), without control and text-direction characters, without
-// surrounding spaces, at most MaxFileNameBytes bytes long (shortened before
-// its extension). "" when nothing usable is left: no text, ".", "..", or
-// bytes that are not UTF-8.
+// ('/' or '\'), without control, format and text-direction characters
+// (U+200B, U+FEFF, U+202E, ...), every run of Unicode blanks (U+3000, U+00A0,
+// ...) one space and none at the edges, at most MaxFileNameBytes bytes long
+// (shortened before its extension). "" when nothing usable is left: no text,
+// only dots, blanks and '~' (names of places: ".", "..", "~"), or bytes that
+// are not UTF-8.
 std::string PlainFileName(std::string_view name);
 
 // The name offered in place of `fileName` when that is taken: "report (1).pdf"
-// for number 1, the extension kept and the whole at most MaxFileNameBytes.
+// for number 1, "test (1).tar.gz" for a compressed archive, the extension kept and the whole at
+// most MaxFileNameBytes.
 std::string NumberedFileName(std::string_view fileName, int number);
 
 // The template (for mkstemp: six X to be replaced) of the partial file that

@@ -3,6 +3,7 @@
 #include "display_text.h"
 #include "download_names.h"
 #include "partial_file.h"
+#include "response_headers.h"
 #include "save_dialog.h"
 #include "vcl/forms.h"
 #include "vcl/os/user_folders.h"
@@ -27,6 +28,9 @@ struct DownloadSaver::Transfer {
   bool claims = false;  // its target, for others
   bool failed = false;
   bool ended = false;
+  bool stalled = false; // ended for want of data
+  DownloadList::Id row = 0;
+  gint64 lastData = 0; // when data last came (g_get_monotonic_time)
   SignalConnections signals;
 };
 
@@ -35,27 +39,21 @@ namespace {
 // Downloads waiting for the save dialog, at most; more are cancelled.
 constexpr std::size_t MostWaiting = 8;
 
-// The file name of the response's Content-Disposition header, as sent; "" without one.
-std::string DispositionName(WebKitDownload* download) {
-  const WebKitFunctions& webkit = WebKit();
-  WebKitURIResponse* response = webkit.download_get_response(download);
-  SoupMessageHeaders* headers =
-      response != nullptr ? webkit.uri_response_get_http_headers(response) : nullptr;
-  if (headers == nullptr) {
-    return {};
-  }
-  char* disposition = nullptr;
-  GHashTable* parameters = nullptr;
-  std::string name;
-  if (webkit.soup_message_headers_get_content_disposition(headers, &disposition, &parameters)) {
-    // libsoup puts a name given as filename*= (RFC 5987) here too, decoded.
-    if (auto* value = static_cast<const char*>(g_hash_table_lookup(parameters, "filename"))) {
-      name = value;
-    }
-    g_free(disposition);
-    g_hash_table_destroy(parameters);
-  }
-  return name;
+// How long a transfer may receive nothing before it is ended. Tests shorten
+// it through VARNELO_TEST_DOWNLOAD_STALL_SECONDS.
+gint64 StallSeconds() {
+  static const gint64 seconds = [] {
+    const char* set = g_getenv("VARNELO_TEST_DOWNLOAD_STALL_SECONDS");
+    gint64 value = set != nullptr ? g_ascii_strtoll(set, nullptr, 10) : 0;
+    return value > 0 ? value : 120;
+  }();
+  return seconds;
+}
+
+// "2 分钟", "90 秒".
+std::string Duration(gint64 seconds) {
+  return seconds % 60 == 0 ? std::to_string(seconds / 60) + " 分钟"
+                           : std::to_string(seconds) + " 秒";
 }
 
 // Fewer bytes than the server announced: the engine reports a connection
@@ -110,6 +108,9 @@ DownloadSaver::DownloadSaver(WebKitWebView* view, GtkWindow* owner, UserActivati
 
 DownloadSaver::~DownloadSaver() {
   signals_.DisconnectAll();
+  if (stallCheck_ != 0) {
+    g_source_remove(stallCheck_);
+  }
   for (const auto& transfer : transfers_) {
     transfer->signals.DisconnectAll();
     if (!transfer->ended) {
@@ -130,24 +131,29 @@ void DownloadSaver::OnStarted(WebKitWebContext*, WebKitDownload* download, gpoin
   }
   auto transfer = std::make_shared<Transfer>(*me, download);
   transfer->unasked = !me->activation_.SpendOnDownload();
+  if (transfer->unasked && me->refusedAt_ == me->activation_.Count()) {
+    WebKit().download_cancel(download); // refused before, and no click since
+    return;
+  }
   Transfer* data = transfer.get();
   transfer->signals.Connect(download, "decide-destination",
                             G_CALLBACK(&DownloadSaver::OnDecideDestination), data);
   transfer->signals.Connect(download, "failed", G_CALLBACK(&DownloadSaver::OnFailed), data);
   transfer->signals.Connect(download, "finished", G_CALLBACK(&DownloadSaver::OnFinished), data);
+  transfer->signals.Connect(download, "received-data", G_CALLBACK(&DownloadSaver::OnReceivedData),
+                            data);
   me->transfers_.push_back(std::move(transfer));
 }
 
 // The response has come: the engine waits, holding the data back, until the
 // user has chosen a place (StartWriting) or the download is cancelled.
-gboolean DownloadSaver::OnDecideDestination(WebKitDownload* download, gchar* suggested,
-                                            gpointer data) {
+gboolean DownloadSaver::OnDecideDestination(WebKitDownload* download, gchar*, gpointer data) {
   auto* transfer = static_cast<Transfer*>(data);
   DownloadSaver& me = transfer->saver;
   bool queued = false;
   Application->Guard([&] {
-    transfer->offeredName =
-        OfferedFileName(DispositionName(download), suggested != nullptr ? suggested : "");
+    WebKitURIResponse* response = WebKit().download_get_response(download);
+    transfer->offeredName = OfferedFileName(DispositionOf(response), AddressOf(response));
     auto found = std::find_if(me.transfers_.begin(), me.transfers_.end(),
                               [&](const auto& t) { return t.get() == transfer; });
     bool room = !(transfer->unasked && me.UnaskedOneWaits()) && me.waiting_.size() < MostWaiting;
@@ -204,6 +210,9 @@ void DownloadSaver::AskNext() {
     if (target) {
       StartWriting(*transfer, *target);
     } else {
+      if (transfer->unasked) {
+        refusedAt_ = activation_.Count(); // no more from the page until the user acts in it
+      }
       WebKit().download_cancel(transfer->download.Get());
     }
   } else if (target && transfer->failed) {
@@ -221,7 +230,9 @@ std::optional<std::string> DownloadSaver::AskWhere(const Transfer& transfer) {
   std::string folder = os::DownloadFolder();
   std::string name = FreeName(folder, transfer.offeredName);
   for (;;) {
-    std::optional<std::string> target = RunSaveDialog(GTK_WINDOW(owner_.Get()), folder, name);
+    std::optional<GdkRectangle> page = PageOnScreen();
+    std::optional<std::string> target =
+        RunSaveDialog(GTK_WINDOW(owner_.Get()), folder, name, page ? &*page : nullptr);
     if (!target || !IsClaimed(*target) || transfer.ended) {
       return target;
     }
@@ -231,6 +242,21 @@ std::optional<std::string> DownloadSaver::AskWhere(const Transfer& transfer) {
     folder = FolderPath(*target);
     name = FreeName(folder, BaseName(*target));
   }
+}
+
+// The page's part of the main window, in screen coordinates; nothing while
+// the page is not shown.
+std::optional<GdkRectangle> DownloadSaver::PageOnScreen() const {
+  GtkWidget* view = GTK_WIDGET(view_);
+  GtkWidget* top = gtk_widget_get_toplevel(view);
+  int x = 0, y = 0, left = 0, topEdge = 0;
+  if (!gtk_widget_get_mapped(view) || gtk_widget_get_window(top) == nullptr ||
+      !gtk_widget_translate_coordinates(view, top, 0, 0, &x, &y)) {
+    return std::nullopt;
+  }
+  gdk_window_get_origin(gtk_widget_get_window(top), &left, &topEdge);
+  return GdkRectangle{left + x, topEdge + y, gtk_widget_get_allocated_width(view),
+                      gtk_widget_get_allocated_height(view)};
 }
 
 bool DownloadSaver::IsClaimed(const std::string& path) const {
@@ -274,6 +300,65 @@ void DownloadSaver::StartWriting(Transfer& transfer, const std::string& target) 
   // The partial file is ours, made for the engine to fill.
   webkit.download_set_allow_overwrite(transfer.download.Get(), TRUE);
   webkit.download_set_destination(transfer.download.Get(), transfer.partial->Path().c_str());
+  if (!list_) {
+    list_ = std::make_unique<DownloadList>(GTK_WINDOW(owner_.Get()));
+  }
+  transfer.row = list_->Add(target, [this, t = &transfer] { Cancel(*t); });
+  transfer.lastData = g_get_monotonic_time();
+  WatchForStalls();
+}
+
+void DownloadSaver::Cancel(Transfer& transfer) {
+  if (!transfer.ended) {
+    WebKit().download_cancel(transfer.download.Get());
+  }
+}
+
+void DownloadSaver::OnReceivedData(WebKitDownload* download, guint64, gpointer data) {
+  auto* transfer = static_cast<Transfer*>(data);
+  Application->Guard([&] {
+    transfer->lastData = g_get_monotonic_time();
+    if (transfer->row != 0 && transfer->saver.list_) {
+      const WebKitFunctions& webkit = WebKit();
+      WebKitURIResponse* response = webkit.download_get_response(download);
+      transfer->saver.list_->Progress(
+          transfer->row, webkit.download_get_received_data_length(download),
+          response != nullptr ? webkit.uri_response_get_content_length(response) : 0);
+    }
+  });
+}
+
+// Once a second while something is written.
+void DownloadSaver::WatchForStalls() {
+  if (stallCheck_ == 0) {
+    stallCheck_ = g_timeout_add_seconds(1, &DownloadSaver::OnStallCheck, this);
+  }
+}
+
+gboolean DownloadSaver::OnStallCheck(gpointer self) {
+  auto* me = static_cast<DownloadSaver*>(self);
+  bool writing = false;
+  Application->Guard([&] {
+    me->EndStalled();
+    writing = std::any_of(me->transfers_.begin(), me->transfers_.end(),
+                          [](const auto& t) { return t->row != 0 && !t->ended; });
+  });
+  if (!writing) {
+    me->stallCheck_ = 0;
+    return G_SOURCE_REMOVE;
+  }
+  return G_SOURCE_CONTINUE;
+}
+
+void DownloadSaver::EndStalled() {
+  gint64 now = g_get_monotonic_time();
+  for (const auto& transfer : transfers_) {
+    if (transfer->row != 0 && !transfer->ended && !transfer->stalled &&
+        now - transfer->lastData >= StallSeconds() * G_USEC_PER_SEC) {
+      transfer->stalled = true;
+      WebKit().download_cancel(transfer->download.Get());
+    }
+  }
 }
 
 void DownloadSaver::OnFailed(WebKitDownload*, GError* error, gpointer data) {
@@ -282,13 +367,29 @@ void DownloadSaver::OnFailed(WebKitDownload*, GError* error, gpointer data) {
   Application->Guard([&] {
     transfer->failed = true;
     transfer->partial.reset(); // the chosen file was never touched
-    if (transfer->target.empty() ||
-        IsDownloadError(error, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER)) {
-      return; // not chosen yet (AskNext tells), or the user's own cancellation
+    if (transfer->target.empty()) {
+      return; // not chosen yet: AskNext tells
     }
-    if (IsDownloadError(error, WEBKIT_DOWNLOAD_ERROR_DESTINATION)) {
+    DownloadList* list = transfer->row != 0 ? me.list_.get() : nullptr;
+    if (transfer->stalled) {
+      std::string reason = Duration(StallSeconds()) + "没有收到数据";
+      if (list != nullptr) {
+        list->Failed(transfer->row, reason);
+      }
+      me.SayStalled(*transfer);
+    } else if (IsDownloadError(error, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER)) {
+      if (list != nullptr) {
+        list->Cancelled(transfer->row); // the user's own cancellation needs no box
+      }
+    } else if (IsDownloadError(error, WEBKIT_DOWNLOAD_ERROR_DESTINATION)) {
+      if (list != nullptr) {
+        list->Failed(transfer->row, error->message);
+      }
       me.SayCannotSave(*transfer, error->message); // the system's reason, in the engine's words
     } else {
+      if (list != nullptr) {
+        list->Failed(transfer->row, "传输中断");
+      }
       me.SayTransferFailed(*transfer);
     }
   });
@@ -303,12 +404,21 @@ void DownloadSaver::OnFinished(WebKitDownload*, gpointer data) {
 void DownloadSaver::Finish(Transfer& transfer) {
   transfer.ended = true;
   if (!transfer.failed && transfer.partial) {
+    DownloadList* list = transfer.row != 0 ? list_.get() : nullptr;
     int error = 0;
     if (CameShort(transfer.download.Get())) {
       transfer.partial.reset();
+      if (list != nullptr) {
+        list->Failed(transfer.row, "传输中断");
+      }
       SayTransferFailed(transfer);
     } else if (!transfer.partial->Commit(error)) {
+      if (list != nullptr) {
+        list->Failed(transfer.row, g_strerror(error));
+      }
       SayCannotSave(transfer, g_strerror(error));
+    } else if (list != nullptr) {
+      list->Completed(transfer.row);
     }
   }
   Forget(transfer);
@@ -329,6 +439,14 @@ void DownloadSaver::SayCannotSave(const Transfer& transfer, const std::string& r
   std::string text =
       "无法把“" + NameOf(transfer.target) + "”保存到“" + FolderOf(transfer.target) + "”";
   text += reason.empty() ? "。" : "：" + OneLineExcerpt(reason, 200) + "。";
+  deferred_.Post([text] {
+    RunMessageBox(Application->Title, FromUtf8(text), backend::MessageBoxKind::Error);
+  });
+}
+
+void DownloadSaver::SayStalled(const Transfer& transfer) {
+  std::string text = "下载“" + NameOf(transfer.target) + "”失败：服务器已有" +
+                     Duration(StallSeconds()) + "没有发送数据，文件没有保存。";
   deferred_.Post([text] {
     RunMessageBox(Application->Title, FromUtf8(text), backend::MessageBoxKind::Error);
   });

@@ -9,12 +9,20 @@
 // (1).pdf") in place of one being downloaded to, and refuses it if typed.
 // A download that no click or key press of the user started (a page's hidden
 // frames, a script) is asked about only while no other such download is
-// asked about or waiting: the rest are cancelled. What waits is cancelled
-// too when the page that asked is gone. Partial files that a crash of the
-// program left behind are removed when the next saver is made.
+// asked about or waiting: the rest are cancelled; once the user refused one,
+// the page gets no further one until the user clicks or presses a key in it
+// again. What waits is cancelled too when the page that asked is gone.
+// Partial files that a crash of the program left behind are removed when the
+// next saver is made.
+//
+// Downloads being written show in a download list (download_list.h), where
+// the user can cancel them and learns where they were saved or why they
+// failed. One that receives no data for two minutes is ended with a message.
+// A cancelled, stalled or failed download leaves no partial file.
 #pragma once
 
 #include "deferred_calls.h"
+#include "download_list.h"
 #include "gobject_ref.h"
 #include "partial_file_record.h"
 #include "user_activation.h"
@@ -45,10 +53,13 @@ private:
   static gboolean OnDecideDestination(WebKitDownload*, gchar* suggested, gpointer transfer);
   static void OnFailed(WebKitDownload*, GError* error, gpointer transfer);
   static void OnFinished(WebKitDownload*, gpointer transfer);
+  static void OnReceivedData(WebKitDownload*, guint64, gpointer transfer);
+  static gboolean OnStallCheck(gpointer self);
   static void OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self);
 
   void AskNext();
   std::optional<std::string> AskWhere(const Transfer& transfer);
+  std::optional<GdkRectangle> PageOnScreen() const;
   bool IsClaimed(const std::string& path) const;
   std::string FreeName(const std::string& folder, const std::string& name) const;
   bool UnaskedOneWaits() const;
@@ -58,6 +69,10 @@ private:
   void Forget(Transfer& transfer);
   void SayCannotSave(const Transfer& transfer, const std::string& reason);
   void SayTransferFailed(const Transfer& transfer);
+  void SayStalled(const Transfer& transfer);
+  void Cancel(Transfer& transfer);
+  void EndStalled();
+  void WatchForStalls();
 
   WebKitWebView* view_;
   GObjectRef<GtkWidget> owner_;
@@ -67,6 +82,10 @@ private:
   std::deque<std::shared_ptr<Transfer>> waiting_; // for the save dialog, in order
   std::shared_ptr<Transfer> asked_;               // the one the dialog is open for
   std::set<std::string> claimed_;                 // the targets of transfers under way
+  // The page's activation count when the user refused an unasked download.
+  std::optional<unsigned> refusedAt_;
+  std::unique_ptr<DownloadList> list_; // once a download is written
+  guint stallCheck_ = 0;               // the timer that looks for stalled transfers
   UserActivation& activation_;
   DeferredCalls deferred_;
   SignalConnections signals_;

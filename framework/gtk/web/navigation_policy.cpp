@@ -2,7 +2,9 @@
 #include "desktop_opener.h"
 #include "dialogs.h"
 #include "display_text.h"
+#include "disposition_header.h"
 #include "link_rules.h"
+#include "response_headers.h"
 #include "vcl/forms.h"
 
 namespace vcl::gtk {
@@ -35,6 +37,7 @@ gboolean NavigationPolicy::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* 
   auto* me = static_cast<NavigationPolicy*>(self);
   const WebKitFunctions& webkit = WebKit();
   bool goAhead = false; // what cannot be decided is refused
+  bool download = false;
   Application->Guard([&] {
     switch (type) {
     case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION:
@@ -46,12 +49,25 @@ gboolean NavigationPolicy::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* 
           reinterpret_cast<WebKitNavigationPolicyDecision*>(decision)));
       break;
     case WEBKIT_POLICY_DECISION_TYPE_RESPONSE:
-      goAhead = me->MayShow(reinterpret_cast<WebKitResponsePolicyDecision*>(decision));
+      switch (me->ForResponse(reinterpret_cast<WebKitResponsePolicyDecision*>(decision))) {
+      case ResponseVerdict::Show:
+        goAhead = true;
+        break;
+      case ResponseVerdict::Download:
+        download = true;
+        break;
+      case ResponseVerdict::Refuse:
+        break;
+      }
       break;
     }
   });
+  if (download) {
+    webkit.policy_decision_download(decision); // the save dialog asks (download_saver.h)
+    return TRUE;
+  }
   if (goAhead) {
-    return FALSE; // the engine's own decision: load it, or download what it cannot show
+    return FALSE; // the engine's own decision
   }
   webkit.policy_decision_ignore(decision);
   return TRUE;
@@ -90,16 +106,26 @@ void NavigationPolicy::HandNewWindowToDesktop(WebKitNavigationAction* action) {
   }
 }
 
-// A document for the page itself that is not from the web would take the
-// portal's place with no way back; one the engine cannot show is still
-// offered as a download.
-bool NavigationPolicy::MayShow(WebKitResponsePolicyDecision* decision) {
+// What the page area will not show becomes a download, as browsers do it: a
+// response that asks for one (any disposition type but "inline"), and a
+// document for the page itself of a type the engine cannot show. A document
+// for the page itself that is not from the web would take the portal's place
+// with no way back.
+NavigationPolicy::ResponseVerdict
+NavigationPolicy::ForResponse(WebKitResponsePolicyDecision* decision) {
   const WebKitFunctions& webkit = WebKit();
-  if (!webkit.response_policy_decision_is_main_frame_main_resource(decision) ||
-      !webkit.response_policy_decision_is_mime_type_supported(decision)) {
-    return true;
+  if (AsksForDownload(DispositionOf(webkit.response_policy_decision_get_response(decision)))) {
+    return ResponseVerdict::Download;
   }
-  return MayShowAsPage(AddressOf(webkit.response_policy_decision_get_request(decision)));
+  if (!webkit.response_policy_decision_is_main_frame_main_resource(decision)) {
+    return ResponseVerdict::Show; // a frame's: the engine's own way
+  }
+  if (!webkit.response_policy_decision_is_mime_type_supported(decision)) {
+    return ResponseVerdict::Download;
+  }
+  return MayShowAsPage(AddressOf(webkit.response_policy_decision_get_request(decision)))
+             ? ResponseVerdict::Show
+             : ResponseVerdict::Refuse;
 }
 
 void NavigationPolicy::OpenOnDesktopOrSaySo(const std::string& address) {

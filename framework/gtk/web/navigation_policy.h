@@ -1,9 +1,10 @@
 // What the web view does with the addresses a page asks for, by the rules of
 // link_rules.h: pages of the web stay in the view, mail links and new windows
 // from the user's click go to the desktop, everything else is refused. The
-// program never opens a second window of its own. One click or key press of
-// the user hands at most one address to the desktop, whatever the page asks
-// on its strength (user_activation.h).
+// program never opens a second window of its own. A response the view will
+// not show (an attachment, a type the engine cannot show) becomes a download. One click or key
+// press of the user hands at most one address to the desktop, whatever the page asks on its
+// strength (user_activation.h).
 #pragma once
 
 #include "deferred_calls.h"
@@ -30,7 +31,8 @@ private:
   // Whether the navigation goes ahead in the view.
   bool Navigate(WebKitNavigationAction* action);
   void HandNewWindowToDesktop(WebKitNavigationAction* action);
-  bool MayShow(WebKitResponsePolicyDecision* decision);
+  enum class ResponseVerdict { Show, Download, Refuse };
+  ResponseVerdict ForResponse(WebKitResponsePolicyDecision* decision);
   void OpenOnDesktopOrSaySo(const std::string& address);
 
   UserActivation& activation_;

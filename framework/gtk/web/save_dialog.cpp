@@ -4,6 +4,8 @@
 #include "gobject_ref.h"
 #include "message_loop.h"
 
+#include <algorithm>
+
 namespace vcl::gtk {
 namespace {
 
@@ -34,10 +36,20 @@ GtkFileChooserConfirmation OnConfirmOverwrite(GtkFileChooser* chooser, gpointer)
                                          : GTK_FILE_CHOOSER_CONFIRMATION_SELECT_AGAIN;
 }
 
+// Below the top of `area`, centred across it: the window manager's frame of a
+// large dialog then never covers the main window's title bar and its buttons.
+void PlaceBelow(GtkWindow* dialog, const GdkRectangle& area) {
+  gtk_widget_realize(GTK_WIDGET(dialog));
+  int width = 0, height = 0;
+  gtk_window_get_size(dialog, &width, &height);
+  gtk_window_set_position(dialog, GTK_WIN_POS_NONE);
+  gtk_window_move(dialog, area.x + std::max(0, (area.width - width) / 2), area.y);
+}
+
 } // namespace
 
 std::optional<std::string> RunSaveDialog(GtkWindow* owner, const std::string& folder,
-                                         const std::string& name) {
+                                         const std::string& name, const GdkRectangle* area) {
   UseProgramIcon();
   GtkWidget* dialog =
       gtk_file_chooser_dialog_new("另存为", owner, GTK_FILE_CHOOSER_ACTION_SAVE, "取消",
@@ -52,6 +64,9 @@ std::optional<std::string> RunSaveDialog(GtkWindow* owner, const std::string& fo
   gtk_file_chooser_set_current_folder(chooser, folder.c_str());
   gtk_file_chooser_set_current_name(chooser, name.c_str());
   FocusWhenMapped(GTK_WINDOW(dialog));
+  if (area != nullptr) {
+    PlaceBelow(GTK_WINDOW(dialog), *area);
+  }
 
   gint response;
   {

@@ -10,8 +10,11 @@
 
 namespace vcl::gtk {
 
-// The full path the user chose; nothing when the dialog was cancelled.
+// The full path the user chose; nothing when the dialog was cancelled. With
+// `area` (screen coordinates: the page's part of the main window), the dialog
+// stands below its top, off the main window's title bar.
 std::optional<std::string> RunSaveDialog(GtkWindow* owner, const std::string& folder,
-                                         const std::string& name);
+                                         const std::string& name,
+                                         const GdkRectangle* area = nullptr);
 
 } // namespace vcl::gtk

@@ -33,6 +33,7 @@ gboolean UserActivation::OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer sel
 
 void UserActivation::Activated() {
   auto now = ActivationBudget::Clock::now();
+  ++count_;
   handOffs_.Activated(now);
   downloads_.Activated(now);
 }

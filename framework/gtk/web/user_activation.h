@@ -22,6 +22,9 @@ public:
   // Whether a request may go through now; true uses up the activation.
   bool SpendOnHandOff() { return handOffs_.Spend(ActivationBudget::Clock::now()); }
   bool SpendOnDownload() { return downloads_.Spend(ActivationBudget::Clock::now()); }
+  // How many clicks and activating keys the view has had: a change says the
+  // user acted in the page since.
+  unsigned Count() const { return count_; }
 
 private:
   static gboolean OnButtonPress(GtkWidget*, GdkEventButton* event, gpointer self);
@@ -30,6 +33,7 @@ private:
 
   ActivationBudget handOffs_{5, std::chrono::seconds(30)};
   ActivationBudget downloads_;
+  unsigned count_ = 0;
   SignalConnections signals_;
 };
 

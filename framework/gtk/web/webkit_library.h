@@ -46,18 +46,22 @@ namespace vcl::gtk {
   X(permission_request_deny)                                                                       \
   X(authentication_request_cancel)                                                                 \
   X(policy_decision_ignore)                                                                        \
+  X(policy_decision_download)                                                                      \
   X(navigation_policy_decision_get_navigation_action)                                              \
   X(navigation_action_get_request)                                                                 \
   X(navigation_action_is_user_gesture)                                                             \
   X(response_policy_decision_get_request)                                                          \
+  X(response_policy_decision_get_response)                                                         \
   X(response_policy_decision_is_main_frame_main_resource)                                          \
   X(response_policy_decision_is_mime_type_supported)                                               \
   X(uri_request_get_uri)                                                                           \
   X(uri_response_get_http_headers)                                                                 \
   X(uri_response_get_content_length)                                                               \
+  X(uri_response_get_uri)                                                                          \
   X(download_get_web_view)                                                                         \
   X(download_get_response)                                                                         \
   X(download_get_received_data_length)                                                             \
+  X(download_get_estimated_progress)                                                               \
   X(download_set_allow_overwrite)                                                                  \
   X(download_set_destination)                                                                      \
   X(download_cancel)                                                                               \
@@ -65,7 +69,7 @@ namespace vcl::gtk {
 
 // The functions of the engine's HTTP library (libsoup, which it loads) that
 // the backend calls, without the "soup_" of their names.
-#define VARNELO_SOUP_FUNCTIONS(X) X(message_headers_get_content_disposition)
+#define VARNELO_SOUP_FUNCTIONS(X) X(message_headers_get_one)
 
 // The functions of the engine's script library (JavaScriptCore) that the
 // backend calls, without the "jsc_" of their names.

@@ -77,33 +77,71 @@ TEST(DownloadNames, ALongNameIsCutBeforeItsExtensionAndBetweenCharacters) {
   EXPECT_EQ(PlainFileName(fits), fits);
 }
 
-TEST(DownloadNames, TheOfferedNameComesFromTheHeaderFirstThenTheEngine) {
+TEST(DownloadNames, TheOfferedNameComesFromTheHeaderFirstThenTheAddress) {
   const struct {
     const char* name;
-    const char* disposition;
-    const char* engine;
+    const char* header;
+    const char* address;
     std::string offered;
   } cases[] = {
-      {"the header's name", "report.pdf", "report.pdf", "report.pdf"},
-      {"without a leading dot", ".bash_aliases", "bash_aliases", "bash_aliases"},
-      {"without leading dots and blanks", ". .. profile", "x", "profile"},
-      {"without trailing dots and blanks", "report.pdf. . ", "x", "report.pdf"},
-      {"dots inside stay", "v1.2..tar.gz", "x", "v1.2..tar.gz"},
-      {"its folders and its dot dropped", "../../x/.hid.txt", "hid.txt", "hid.txt"},
-      {"only dots and blanks: the engine's name", ". . .", "download.bin", "download.bin"},
-      {"the engine's name without its dot too", "", ".profile", "profile"},
+      {"the header's name", "attachment; filename=report.pdf", "https://p.example/x", "report.pdf"},
+      {"without a leading dot", "attachment; filename=.bash_aliases", "https://p.example/x",
+       "bash_aliases"},
+      {"without leading dots and blanks", "attachment; filename=\". .. profile\"",
+       "https://p.example/x", "profile"},
+      {"without trailing dots and blanks", "attachment; filename=\"report.pdf. . \"",
+       "https://p.example/x", "report.pdf"},
+      {"dots inside stay", "attachment; filename=v1.2..tar.gz", "https://p.example/x",
+       "v1.2..tar.gz"},
+      {"its folders and its dot dropped", "attachment; filename=\"../../x/.hid.txt\"",
+       "https://p.example/x", "hid.txt"},
+      {"only dots and blanks: the address's name", "attachment; filename=\". . .\"",
+       "https://p.example/download.bin", "download.bin"},
+      {"the address's name without its dot too", "", "https://p.example/.profile", "profile"},
       {"percent-encoded UTF-8, as sites for Internet Explorer send it",
-       "%E4%BA%A4%E6%98%93%E8%BD%AF%E4%BB%B6.exe", "ignored.exe", "交易软件.exe"},
-      {"percent signs that do not decode to UTF-8 stay", "100%ff.txt", "x", "100%ff.txt"},
-      {"a lone percent sign stays", "50%.txt", "x", "50%.txt"},
-      {"no header: the engine's name (from the address)", "", "statement.xls", "statement.xls"},
-      {"a header name of bytes that are not UTF-8", "\xBD\xBB\xD2\xD7.exe", "jiaoyi.exe",
-       "jiaoyi.exe"},
-      {"a header name that leaves nothing", "..", "download.bin", "download.bin"},
-      {"nothing usable anywhere", "/", "", FallbackDownloadName},
+       "attachment; filename=%E4%BA%A4%E6%98%93%E8%BD%AF%E4%BB%B6.exe", "https://p.example/x",
+       "交易软件.exe"},
+      {"percent signs that do not decode to UTF-8 stay", "attachment; filename=100%ff.txt",
+       "https://p.example/x", "100%ff.txt"},
+      {"a lone percent sign stays", "attachment; filename=50%.txt", "https://p.example/x",
+       "50%.txt"},
+      {"no header: the address's name", "", "https://p.example/statement.xls", "statement.xls"},
+      {"a name that leaves nothing", "attachment; filename=..", "https://p.example/download.bin",
+       "download.bin"},
+      {"only a tilde, which the dialog reads as the home folder", "attachment; filename=~",
+       "https://p.example/", FallbackDownloadName},
+      {"nothing usable anywhere", "attachment; filename=/", "https://p.example/",
+       FallbackDownloadName},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(OfferedFileName(c.disposition, c.engine), c.offered) << c.name;
+    EXPECT_EQ(OfferedFileName(c.header, c.address), c.offered) << c.name;
+  }
+}
+
+// What the issue of names that hide their end found, and the rule for it.
+TEST(DownloadNames, BlanksAndInvisibleCharactersDoNotHideARealName) {
+  const std::string spaces(236, ' ');
+  const struct {
+    const char* name;
+    std::string suggested;
+    std::string plain;
+  } cases[] = {
+      {"ideographic spaces at the edges", "\u3000报表.xlsx\u3000", "报表.xlsx"},
+      {"no-break spaces at the edges", "\u00A0report.pdf\u00A0", "report.pdf"},
+      {"a run of blanks inside", "invoice.pdf" + spaces + ".desktop", "invoice.pdf .desktop"},
+      {"mixed blanks inside", "a \u3000\t\u00A0b.txt", "a b.txt"},
+      {"the Mongolian vowel separator", "re\u180Eport.pdf", "report.pdf"},
+      {"a zero-width space", "re\u200Bport.pdf", "report.pdf"},
+      {"a byte order mark", "\uFEFFreport.pdf", "report.pdf"},
+      {"the Arabic letter mark before an extension", "invoice\u061C.pdf.exe", "invoice.pdf.exe"},
+      {"word joiner and invisible operators", "a\u2060b\u2062c.txt", "abc.txt"},
+      {"only a tilde", "~", ""},
+      {"tildes, dots and blanks", " ~.~ ", ""},
+      {"a tilde inside stays", "~report~.pdf", "~report~.pdf"},
+      {"decomposed letters are composed", "foo-a\u0308.html", "foo-\u00E4.html"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(PlainFileName(c.suggested), c.plain) << c.name;
   }
 }
 
@@ -111,6 +149,10 @@ TEST(DownloadNames, ATakenNameIsNumberedBeforeItsExtension) {
   EXPECT_EQ(NumberedFileName("report.pdf", 1), "report (1).pdf");
   EXPECT_EQ(NumberedFileName("交易软件.exe", 12), "交易软件 (12).exe");
   EXPECT_EQ(NumberedFileName("README", 2), "README (2)");
+  // A compressed archive keeps both its extensions together.
+  EXPECT_EQ(NumberedFileName("test.tar.gz", 1), "test (1).tar.gz");
+  EXPECT_EQ(NumberedFileName("data.csv.xz", 2), "data (2).csv.xz");
+  EXPECT_EQ(NumberedFileName("v1.2.gz", 1), "v1.2 (1).gz");
 
   // The longest name keeps its number and extension; the stem gives way.
   std::string numbered = NumberedFileName(Repeat("报", 83) + ".pdf", 3); // 253 bytes
