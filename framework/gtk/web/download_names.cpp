@@ -14,6 +14,8 @@ constexpr std::string_view PartialSuffix = ".XXXXXX.part";
 constexpr std::string_view EngineSuffix = ".wkdownload";
 // An extension longer than this is no extension worth keeping when a name is cut.
 constexpr std::size_t LongestKeptExtension = 16;
+// U+REPLACEMENT CHARACTER, in UTF-8.
+constexpr std::string_view Replacement = "\xEF\xBF\xBD";
 
 bool IsUtf8(std::string_view text) {
   return g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr);
@@ -139,12 +141,24 @@ std::string PlainFileName(std::string_view name) {
 }
 
 std::string OfferedFileName(std::string_view header, std::string_view address) {
-  for (const std::string& candidate : {SuggestedFileName(header), AddressFileName(address)}) {
+  std::string fromHeader = SuggestedFileName(header);
+  // Bytes the engine's HTTP library could not read as UTF-8 (a raw GBK name)
+  // reach the program as U+FFFD: the name is lost, its extension may not be.
+  std::string keptExtension;
+  if (fromHeader.find(Replacement) != std::string::npos) {
+    std::string damaged = WithoutEdgeDots(PlainFileName(fromHeader));
+    std::string_view extension = ExtensionOf(damaged);
+    if (extension.find(Replacement) == std::string_view::npos) {
+      keptExtension = extension;
+    }
+    fromHeader.clear();
+  }
+  for (const std::string& candidate : {fromHeader, AddressFileName(address)}) {
     if (std::string plain = WithoutEdgeDots(PlainFileName(candidate)); !plain.empty()) {
-      return plain;
+      return ExtensionOf(plain).empty() ? plain + keptExtension : plain;
     }
   }
-  return FallbackDownloadName;
+  return FallbackDownloadName + keptExtension;
 }
 
 std::string NumberedFileName(std::string_view fileName, int number) {

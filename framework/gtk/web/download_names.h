@@ -19,7 +19,9 @@ inline constexpr char FallbackDownloadName[] = "下载";
 // header `header` (its bytes as sent; "" without one) from `address`: the
 // header's name (disposition_header.h), else the last segment of the
 // address's path, made plain; FallbackDownloadName when neither leaves
-// anything usable. A name offered never starts or ends with a dot or a blank
+// anything usable. A header name the engine damaged (bytes it could not read
+// as UTF-8 arrive as U+FFFD, as raw GBK names do) is passed over, its
+// extension kept for the name found next. A name offered never starts or ends with a dot or a blank
 // (".bash_aliases" is offered as "bash_aliases"): the user may still type one
 // in the dialog.
 std::string OfferedFileName(std::string_view header, std::string_view address);

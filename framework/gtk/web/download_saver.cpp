@@ -244,19 +244,26 @@ std::optional<std::string> DownloadSaver::AskWhere(const Transfer& transfer) {
   }
 }
 
-// The page's part of the main window, in screen coordinates; nothing while
-// the page is not shown.
+// The page's part of the main window, in screen coordinates. Before the
+// page shows (a download asked for as it loads), the window below a title
+// bar's height: nothing when the window is not on screen.
 std::optional<GdkRectangle> DownloadSaver::PageOnScreen() const {
+  constexpr int TitleBarRoom = 40; // the title bars of forms are lower
   GtkWidget* view = GTK_WIDGET(view_);
-  GtkWidget* top = gtk_widget_get_toplevel(view);
-  int x = 0, y = 0, left = 0, topEdge = 0;
-  if (!gtk_widget_get_mapped(view) || gtk_widget_get_window(top) == nullptr ||
-      !gtk_widget_translate_coordinates(view, top, 0, 0, &x, &y)) {
+  GtkWidget* top = owner_.Get();
+  GdkWindow* window = gtk_widget_get_window(top);
+  if (window == nullptr || !gtk_widget_get_mapped(top)) {
     return std::nullopt;
   }
-  gdk_window_get_origin(gtk_widget_get_window(top), &left, &topEdge);
-  return GdkRectangle{left + x, topEdge + y, gtk_widget_get_allocated_width(view),
-                      gtk_widget_get_allocated_height(view)};
+  int left = 0, topEdge = 0, x = 0, y = TitleBarRoom;
+  gdk_window_get_origin(window, &left, &topEdge);
+  int width = gtk_widget_get_allocated_width(top);
+  int height = gtk_widget_get_allocated_height(top) - TitleBarRoom;
+  if (gtk_widget_get_mapped(view) && gtk_widget_translate_coordinates(view, top, 0, 0, &x, &y)) {
+    width = gtk_widget_get_allocated_width(view);
+    height = gtk_widget_get_allocated_height(view);
+  }
+  return GdkRectangle{left + x, topEdge + y, width, height};
 }
 
 bool DownloadSaver::IsClaimed(const std::string& path) const {

@@ -108,19 +108,23 @@ void NavigationPolicy::HandNewWindowToDesktop(WebKitNavigationAction* action) {
 
 // What the page area will not show becomes a download, as browsers do it: a
 // response that asks for one (any disposition type but "inline"), and a
-// document for the page itself of a type the engine cannot show. A document
-// for the page itself that is not from the web would take the portal's place
-// with no way back.
+// document for the page itself of a type the engine cannot show. A PDF too:
+// the engine's viewer would take the portal's place in a window that has no
+// tabs and no back button. A document for the page itself that is not from
+// the web would take the portal's place with no way back.
 NavigationPolicy::ResponseVerdict
 NavigationPolicy::ForResponse(WebKitResponsePolicyDecision* decision) {
   const WebKitFunctions& webkit = WebKit();
-  if (AsksForDownload(DispositionOf(webkit.response_policy_decision_get_response(decision)))) {
+  WebKitURIResponse* response = webkit.response_policy_decision_get_response(decision);
+  if (AsksForDownload(DispositionOf(response))) {
     return ResponseVerdict::Download;
   }
   if (!webkit.response_policy_decision_is_main_frame_main_resource(decision)) {
     return ResponseVerdict::Show; // a frame's: the engine's own way
   }
-  if (!webkit.response_policy_decision_is_mime_type_supported(decision)) {
+  const char* type = response != nullptr ? webkit.uri_response_get_mime_type(response) : nullptr;
+  if (!webkit.response_policy_decision_is_mime_type_supported(decision) ||
+      (type != nullptr && g_ascii_strcasecmp(type, "application/pdf") == 0)) {
     return ResponseVerdict::Download;
   }
   return MayShowAsPage(AddressOf(webkit.response_policy_decision_get_request(decision)))

@@ -36,14 +36,24 @@ GtkFileChooserConfirmation OnConfirmOverwrite(GtkFileChooser* chooser, gpointer)
                                          : GTK_FILE_CHOOSER_CONFIRMATION_SELECT_AGAIN;
 }
 
-// Below the top of `area`, centred across it: the window manager's frame of a
-// large dialog then never covers the main window's title bar and its buttons.
-void PlaceBelow(GtkWindow* dialog, const GdkRectangle& area) {
+// Room left above the dialog for the window manager's title bar of it.
+constexpr int FrameTitleRoom = 40;
+
+// Within `area`, below its top, centred across it: the dialog, frame and
+// all, then never covers the main window's title bar and its buttons (a
+// dialog taller than the screen's rest would be pushed up over them).
+void PlaceWithin(GtkWindow* dialog, const GdkRectangle& area) {
+  // A bound, not a size: the chooser sets its own size as it appears.
+  GdkGeometry most{};
+  most.max_width = std::max(area.width, 1);
+  most.max_height = std::max(area.height - FrameTitleRoom, 1);
+  gtk_window_set_geometry_hints(dialog, nullptr, &most, GDK_HINT_MAX_SIZE);
   gtk_widget_realize(GTK_WIDGET(dialog));
   int width = 0, height = 0;
   gtk_window_get_size(dialog, &width, &height);
+  width = std::min(width, most.max_width);
   gtk_window_set_position(dialog, GTK_WIN_POS_NONE);
-  gtk_window_move(dialog, area.x + std::max(0, (area.width - width) / 2), area.y);
+  gtk_window_move(dialog, area.x + (area.width - width) / 2, area.y + FrameTitleRoom);
 }
 
 } // namespace
@@ -65,7 +75,7 @@ std::optional<std::string> RunSaveDialog(GtkWindow* owner, const std::string& fo
   gtk_file_chooser_set_current_name(chooser, name.c_str());
   FocusWhenMapped(GTK_WINDOW(dialog));
   if (area != nullptr) {
-    PlaceBelow(GTK_WINDOW(dialog), *area);
+    PlaceWithin(GTK_WINDOW(dialog), *area);
   }
 
   gint response;

@@ -58,6 +58,7 @@ namespace vcl::gtk {
   X(uri_response_get_http_headers)                                                                 \
   X(uri_response_get_content_length)                                                               \
   X(uri_response_get_uri)                                                                          \
+  X(uri_response_get_mime_type)                                                                    \
   X(download_get_web_view)                                                                         \
   X(download_get_response)                                                                         \
   X(download_get_received_data_length)                                                             \

@@ -112,6 +112,15 @@ TEST(DownloadNames, TheOfferedNameComesFromTheHeaderFirstThenTheAddress) {
        "https://p.example/", FallbackDownloadName},
       {"nothing usable anywhere", "attachment; filename=/", "https://p.example/",
        FallbackDownloadName},
+      // What the engine gives for a raw GBK name: each byte it could not read
+      // as UTF-8 replaced by U+FFFD.
+      {"a damaged name: the address's, with its extension",
+       "attachment; filename=\"\uFFFD\uFFFD\uFFFD\uFFFD.xlsx\"", "https://p.example/dl/file-7",
+       "file-7.xlsx"},
+      {"a damaged name: an address's name with an extension of its own",
+       "attachment; filename=\"\uFFFD\uFFFD.xlsx\"", "https://p.example/report.pdf", "report.pdf"},
+      {"a damaged name and no address name", "attachment; filename=\"\uFFFD\uFFFD.xlsx\"",
+       "https://p.example/", std::string(FallbackDownloadName) + ".xlsx"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(OfferedFileName(c.header, c.address), c.offered) << c.name;
