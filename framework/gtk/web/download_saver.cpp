@@ -50,10 +50,9 @@ gint64 StallSeconds() {
   return seconds;
 }
 
-// "2 分钟", "90 秒".
+// "2分钟", "90秒".
 std::string Duration(gint64 seconds) {
-  return seconds % 60 == 0 ? std::to_string(seconds / 60) + " 分钟"
-                           : std::to_string(seconds) + " 秒";
+  return seconds % 60 == 0 ? std::to_string(seconds / 60) + "分钟" : std::to_string(seconds) + "秒";
 }
 
 // Fewer bytes than the server announced: the engine reports a connection

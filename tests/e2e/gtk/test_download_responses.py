@@ -14,7 +14,7 @@ import unittest
 
 from e2e import wait, x11
 from e2e.portal import Response, button_page, download, row_centre
-from e2e.varnelo import CLOSE_BUTTON, VarneloTestCase, in_window
+from e2e.varnelo import APPLICATION_TITLE, CLOSE_BUTTON, VarneloTestCase, in_window
 
 SAVE_DIALOG_TITLE = "另存为"
 DOWNLOAD_LIST_TITLE = "下载"
@@ -181,16 +181,17 @@ class DownloadResponses(VarneloTestCase):
         self.assertEqual(self.files(), {})
 
     def start_slow_download(self):
+        """Saves the slow file as offered; returns the download list."""
         self.click_row(SLOW_ROW)
         self.save_as_offered()
-        wait.until(lambda: any(name.endswith(".part") for name in self.files()), 30,
-                   "the data to arrive")
         return x11.wait_for_window(DOWNLOAD_LIST_TITLE, self.program.pid)
 
     def test_a_download_under_way_can_be_cancelled_in_the_list(self):
         self.start_program()
         self.wait_for_page(self.window)
         listing = self.start_slow_download()
+        wait.until(lambda: any(name.endswith(".part") for name in self.files()), 30,
+                   "the data to arrive")
         self.assertEqual(x11.transient_for(listing), self.window)
         self.wait_for_screen(lambda shot: True, "a screenshot", "download-under-way")
         x11.focus(listing)
@@ -203,14 +204,17 @@ class DownloadResponses(VarneloTestCase):
         self.expect_no_box(self.program)
 
     def test_a_download_that_receives_nothing_ends_with_a_message(self):
-        self.start_program(VARNELO_TEST_DOWNLOAD_STALL_SECONDS="4")
+        self.start_program(VARNELO_TEST_DOWNLOAD_STALL_SECONDS="5")
         self.wait_for_page(self.window)
         self.start_slow_download()
         caption, text = self.next_box(self.program, timeout=30)
         self.assertIn("slow.pdf", text)
         self.assertIn("没有发送数据", text)
         self.expect_files({}, "no file left after the time-out")
-        self.wait_for_screen(lambda shot: True, "a screenshot", "download-stalled")
+        box = self.focused(APPLICATION_TITLE, "download-stalled")
+        x11.key("Return")
+        wait.until(lambda: not x11.is_viewable(box), 10, "the box to close")
+        self.wait_for_screen(lambda shot: True, "a screenshot", "download-list-after-the-stall")
 
 
 if __name__ == "__main__":
