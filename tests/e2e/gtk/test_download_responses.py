@@ -132,6 +132,8 @@ class DownloadResponses(VarneloTestCase):
                 self.save_as_offered(f"offered-{name}")
                 saved[name] = body
                 self.expect_files(saved, f"{name} saved as offered")
+        x11.wait_for_window(DOWNLOAD_LIST_TITLE, self.program.pid)
+        self.wait_for_screen(lambda shot: True, "a screenshot", "downloads-completed")
 
     def test_chinese_names_as_servers_send_them_are_saved_as_meant(self):
         self.start_program()
