@@ -1,8 +1,11 @@
-// The standard error box's text with this build's 16-bit wide characters.
+// The standard error box's text: one table, run on every build of vcl_os (the
+// headless tree's os_tests with 32-bit wide characters, the Windows tree's
+// services tests with 16-bit ones).
 #include "vcl/sysutils.h"
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -11,28 +14,31 @@ using vcl::ErrorBoxText;
 using vcl::Exception;
 using vcl::String;
 
-TEST(ErrorBoxText, AppendsAFullStopAfterCharactersAboveIt) {
-  const struct {
-    String message;
-    String text;
-  } cases[] = {
-      {L"Unable to write to option.ini", L"Unable to write to option.ini."},
-      {L"没有交易软件被找到。", L"没有交易软件被找到。."}, // U+3002 is above '.'
-      {L"程序已启动.", L"程序已启动."},
-      {L"Error!", L"Error!"},              // '!' is below '.'
-      {L"a-", L"a-"},                      // '-' is below '.'
-      {L"a/", L"a/."},                     // '/' is above '.'
-      {L"\xD83D\xDE00", L"\xD83D\xDE00."}, // ends in a low surrogate
-      {L"", L""},
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(ErrorBoxText(Exception(c.message)), c.text) << vcl::ToUtf8(c.message);
+std::shared_ptr<Exception> Inner(const String& message,
+                                 std::shared_ptr<Exception> inner = nullptr) {
+  return std::make_shared<Exception>(message, std::move(inner));
 }
 
-TEST(ErrorBoxText, ShowsTheInnermostMessageThatIsNotEmpty) {
-  auto innermost = std::make_shared<Exception>(L"");
-  auto middle = std::make_shared<Exception>(L"middle", innermost);
-  EXPECT_EQ(ErrorBoxText(Exception(L"outer", middle)), L"middle.");
+TEST(ErrorBoxText, AppendsAFullStopAfterCharactersAboveItAndShowsTheInnermostMessage) {
+  const struct {
+    Exception error;
+    String text;
+  } cases[] = {
+      {Exception(L"Unable to write to option.ini"), L"Unable to write to option.ini."},
+      {Exception(L"程序已启动."), L"程序已启动."}, // ends in the full stop itself
+      {Exception(L"没有交易软件被找到。"), L"没有交易软件被找到。."}, // U+3002 is above '.'
+      {Exception(L"Error!"), L"Error!"},                              // '!' is below '.'
+      {Exception(L"a-"), L"a-"},                                      // '-' is below '.'
+      {Exception(L"a/"), L"a/."},                                     // '/' is just above it
+      {Exception(L"\xD83D\xDE00"), L"\xD83D\xDE00."}, // a low surrogate where wide is 16-bit
+      {Exception(L""), L""},
+      {Exception(L"outer", Inner(L"inner")), L"inner."},
+      {Exception(L"outer", Inner(L"")), L"outer."},
+      {Exception(L"outer", Inner(L"middle", Inner(L""))), L"middle."},
+      {Exception(L"", Inner(L"")), L""},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(ErrorBoxText(cases[i].error), cases[i].text) << "case " << i;
 }
 
 } // namespace
