@@ -53,7 +53,7 @@ class SingleInstanceTests:
         first.kill()
         second, _ = self.start_varnelo()  # its main window: it took the lock
         self.assertTrue(second.running())
-        self.assertEqual(x11.windows(APPLICATION_TITLE, second.pid, visible=False), [])
+        self.assertEqual(x11.windows(APPLICATION_TITLE, second.pid), [], "the second copy's box")
 
     def test_twenty_copies_started_at_once_give_one_window_and_nineteen_messages(self):
         self.start_portal()
