@@ -1,8 +1,4 @@
-// What a shown box says, for the end-to-end tests: a GTK dialog's text cannot
-// be read from outside the process (there is no accessibility bus on their
-// displays), so where VARNELO_TEST_BOX_LOG names a file, every box appends one
-// line to it: {"pid":N,"caption":"...","text":"..."} in UTF-8. Without the
-// variable this does nothing.
+// A box shown, passed on to the box watcher, if one is set (watchers.h).
 #pragma once
 
 #include <string>

@@ -51,9 +51,3 @@ DoubleClickRule& TheDoubleClickRule() {
 }
 
 } // namespace vcl
-
-#ifndef _WIN32
-HWND__::~HWND__() {
-  vcl::TheDoubleClickRule().Forget(this);
-}
-#endif

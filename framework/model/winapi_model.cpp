@@ -1,8 +1,14 @@
-// The window functions of the Windows API, answered by the framework's model
-// of windows (builds without Windows).
+// The model's windows (builds without Windows): the window handle, and the
+// window functions of the Windows API answered by it.
 #ifndef _WIN32
 #include "model/backend.h"
+#include "model/double_click.h"
 #include "vcl/winapi.h"
+
+// A window that goes away leaves the double-click sequence.
+HWND__::~HWND__() {
+  vcl::TheDoubleClickRule().Forget(this);
+}
 
 BOOL IsChild(HWND parent, HWND child) {
   if (parent == nullptr || child == nullptr) {

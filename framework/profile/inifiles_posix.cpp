@@ -16,7 +16,6 @@ namespace vcl {
 namespace {
 
 constexpr std::size_t ReadBufferChars = 2048;
-constexpr const char* ProgramFolderName = "varnelo";
 
 } // namespace
 
@@ -24,10 +23,10 @@ std::filesystem::path ResolveProfilePath(const String& fileName) {
   const std::filesystem::path name(ToUtf8(fileName));
   if (fileName.find(L'/') != String::npos)
     return name;
-  const std::string configFolder = os::ConfigFolder();
-  if (configFolder.empty())
+  const std::string folder = os::ProgramFolderIn(os::ConfigFolder());
+  if (folder.empty())
     return {};
-  return std::filesystem::path(configFolder) / ProgramFolderName / name;
+  return std::filesystem::path(folder) / name;
 }
 
 TIniFile::TIniFile(const String& fileName)

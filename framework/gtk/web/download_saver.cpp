@@ -96,10 +96,9 @@ DownloadSaver::DownloadSaver(WebKitWebView* view, GtkWindow* owner, UserActivati
       activation_(activation) {
   signals_.Connect(WebSession(), "download-started", G_CALLBACK(&DownloadSaver::OnStarted), this);
   signals_.Connect(view, "load-changed", G_CALLBACK(&DownloadSaver::OnLoadChanged), this);
-  const std::string data = os::DataFolder();
-  GCharPtr folder(g_build_filename(data.c_str(), "varnelo", nullptr));
-  if (!data.empty() && g_file_test(folder.get(), G_FILE_TEST_IS_DIR)) {
-    GCharPtr path(g_build_filename(folder.get(), "partial-downloads", nullptr));
+  const std::string folder = os::ProgramFolderIn(os::DataFolder());
+  if (!folder.empty() && g_file_test(folder.c_str(), G_FILE_TEST_IS_DIR)) {
+    GCharPtr path(g_build_filename(folder.c_str(), "partial-downloads", nullptr));
     record_ = std::make_unique<PartialFileRecord>(path.get());
     record_->RemoveLeftBehind();
   }

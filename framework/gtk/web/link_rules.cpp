@@ -6,8 +6,39 @@
 namespace vcl::gtk {
 namespace {
 
-bool IsWeb(const std::string& scheme) {
-  return scheme == "http" || scheme == "https";
+// Every scheme a page may name, and where it may go: the one list of them.
+// An address of any other scheme is refused, wherever and however it is
+// asked for, but for the one address "about:srcdoc" (a frame's inline
+// document).
+struct SchemeRule {
+  std::string_view scheme;
+  bool inView;    // the view loads it: the page and its frames
+  bool asPage;    // it may also take the portal's place as the page's document
+  bool toDesktop; // from the user's click, the desktop's default program gets
+                  // it: as a new window, or as a link the view does not load
+};
+
+// clang-format off
+constexpr SchemeRule Schemes[] = {
+    // scheme    in view  as page  to the desktop
+    {"http",     true,    true,    true},
+    {"https",    true,    true,    true},
+    {"mailto",   false,   false,   true},
+    {"data",     true,    false,   false}, // what a page makes for its frames and downloads
+    {"blob",     true,    false,   false},
+};
+// clang-format on
+
+constexpr std::string_view FrameDocument = "about:srcdoc";
+
+const SchemeRule* RuleFor(std::string_view address) {
+  const std::string scheme = SchemeOf(address);
+  for (const SchemeRule& rule : Schemes) {
+    if (rule.scheme == scheme) {
+      return &rule;
+    }
+  }
+  return nullptr;
 }
 
 bool EqualsIgnoringCase(std::string_view text, std::string_view other) {
@@ -38,31 +69,28 @@ std::string SchemeOf(std::string_view address) {
 }
 
 LinkVerdict ForNavigation(std::string_view address, bool userGesture) {
-  const std::string scheme = SchemeOf(address);
-  if (IsWeb(scheme)) {
-    return LinkVerdict::Follow;
+  if (const SchemeRule* rule = RuleFor(address)) {
+    if (rule->inView) {
+      return LinkVerdict::Follow;
+    }
+    if (rule->toDesktop && userGesture) {
+      return LinkVerdict::OpenOnDesktop;
+    }
+    return LinkVerdict::Refuse;
   }
-  if (scheme == "mailto") {
-    return userGesture ? LinkVerdict::OpenOnDesktop : LinkVerdict::Refuse;
-  }
-  // What a page makes for its frames (and its downloads). As the page's own
-  // document it is refused when it arrives (MayShowAsPage).
-  if (scheme == "data" || scheme == "blob" || EqualsIgnoringCase(address, "about:srcdoc")) {
-    return LinkVerdict::Follow;
-  }
-  return LinkVerdict::Refuse;
+  // As the page's own document it is refused when it arrives (MayShowAsPage).
+  return EqualsIgnoringCase(address, FrameDocument) ? LinkVerdict::Follow : LinkVerdict::Refuse;
 }
 
 LinkVerdict ForNewWindow(std::string_view address, bool userGesture) {
-  const std::string scheme = SchemeOf(address);
-  if (userGesture && (IsWeb(scheme) || scheme == "mailto")) {
-    return LinkVerdict::OpenOnDesktop;
-  }
-  return LinkVerdict::Refuse;
+  const SchemeRule* rule = RuleFor(address);
+  return rule != nullptr && rule->toDesktop && userGesture ? LinkVerdict::OpenOnDesktop
+                                                           : LinkVerdict::Refuse;
 }
 
 bool MayShowAsPage(std::string_view address) {
-  return IsWeb(SchemeOf(address));
+  const SchemeRule* rule = RuleFor(address);
+  return rule != nullptr && rule->asPage;
 }
 
 } // namespace vcl::gtk

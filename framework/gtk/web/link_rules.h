@@ -1,11 +1,7 @@
 // Where the addresses a page asks for may go: into the view, to the desktop's
-// default program, or nowhere. Rules on the address text alone.
-//
-// The portal's pages move between http and https addresses in the view. A
-// mail link goes to the desktop's mail program, and a request for a new
-// window to the desktop's browser, both only from the user's own click.
-// Everything else (file:, javascript:, about:blank, other programs' schemes)
-// is refused: the view never shows anything but the web.
+// default program, or nowhere. Rules on the address text alone, from one table
+// of the schemes a page may name (Schemes in link_rules.cpp); every other
+// address is refused.
 #pragma once
 
 #include <string>

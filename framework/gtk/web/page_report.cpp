@@ -1,14 +1,13 @@
 #include "page_report.h"
+#include "watchers.h"
 #include "webkit_library.h"
 
-#include <cstdlib>
 #include <string>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace vcl::gtk {
 namespace {
+
+constinit ErrorPageWatcher errorPageWatcher = nullptr;
 
 // In a script world of its own: the page's scripts cannot change what it reads.
 constexpr char Script[] = R"((() => {
@@ -18,7 +17,7 @@ constexpr char Script[] = R"((() => {
                          button: [box.x, box.y, box.width, box.height]});
 })())";
 
-void Append(GObject* view, GAsyncResult* result, gpointer) {
+void PassOn(GObject* view, GAsyncResult* result, gpointer) {
   const WebKitFunctions& webkit = WebKit();
   GError* error = nullptr;
   JSCValue* value = webkit.web_view_evaluate_javascript_finish(
@@ -28,27 +27,26 @@ void Append(GObject* view, GAsyncResult* result, gpointer) {
     return;
   }
   gchar* json = webkit.jsc_value_to_string(value);
-  std::string line = std::string(json != nullptr ? json : "{}") + "\n";
+  const std::string shown = json != nullptr ? json : "{}";
   g_free(json);
   g_object_unref(value);
-  const char* log = std::getenv("VARNELO_TEST_PAGE_LOG");
-  const int fd = open(log, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
-  if (fd < 0) {
-    return;
+  if (errorPageWatcher != nullptr) {
+    errorPageWatcher(shown);
   }
-  [[maybe_unused]] const ssize_t written = write(fd, line.data(), line.size());
-  close(fd);
 }
 
 } // namespace
 
+void WatchErrorPages(ErrorPageWatcher watcher) {
+  errorPageWatcher = watcher;
+}
+
 void ReportErrorPage(WebKitWebView* view) {
-  const char* log = std::getenv("VARNELO_TEST_PAGE_LOG");
-  if (log == nullptr || *log == '\0') {
+  if (errorPageWatcher == nullptr) {
     return;
   }
-  WebKit().web_view_evaluate_javascript(view, Script, -1, "varnelo-test", nullptr, nullptr, &Append,
-                                        nullptr);
+  WebKit().web_view_evaluate_javascript(view, Script, -1, "varnelo-watch", nullptr, nullptr,
+                                        &PassOn, nullptr);
 }
 
 } // namespace vcl::gtk

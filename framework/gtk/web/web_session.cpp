@@ -15,8 +15,6 @@
 namespace vcl::gtk {
 namespace {
 
-constexpr char ProgramFolderName[] = "varnelo";
-
 // What lies in the program's folders for no one but the user: a folder
 // 0700, a file 0600, whatever modes an earlier version or umask gave them.
 // Symbolic links are not followed.
@@ -32,15 +30,15 @@ int MakePrivate(const char* path, const struct stat* info, int kind, struct FTW*
 // and made private if it was not; "" when there is no base or the folder
 // cannot be made or written to.
 std::string OwnFolderIn(const std::string& base) {
-  if (base.empty()) {
+  std::string folder = os::ProgramFolderIn(base);
+  if (folder.empty()) {
     return {};
   }
-  GCharPtr folder(g_build_filename(base.c_str(), ProgramFolderName, nullptr));
-  if (g_mkdir_with_parents(folder.get(), 0700) != 0 || g_access(folder.get(), W_OK) != 0) {
+  if (g_mkdir_with_parents(folder.c_str(), 0700) != 0 || g_access(folder.c_str(), W_OK) != 0) {
     return {};
   }
-  nftw(folder.get(), &MakePrivate, 16, FTW_PHYS);
-  return folder.get();
+  nftw(folder.c_str(), &MakePrivate, 16, FTW_PHYS);
+  return folder;
 }
 
 GObjectRef<WebKitWebsiteDataManager> NewDataManager() {

@@ -140,76 +140,64 @@ void Flush(iconv_t cd, OutputBytes& out) {
     out.Grow();
 }
 
+// Converts all of `input` through `cd` into `out`. Where iconv stops at a
+// unit it cannot convert, `standIn` is asked: it writes what takes the unit's
+// place, moves `input` past it and answers true, or answers false to give up
+// (and then so does this).
+template <typename StandIn>
+bool ConvertAll(iconv_t cd, char* input, std::size_t inputLeft, OutputBytes& out, StandIn standIn) {
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  while (inputLeft > 0) {
+    const Outcome outcome = Step(cd, &input, &inputLeft, out);
+    if (outcome == Outcome::Grow)
+      out.Grow();
+    else if (outcome != Outcome::Converted && !standIn(outcome, input, inputLeft))
+      return false;
+  }
+  Flush(cd, out);
+  return true;
+}
+
 // Wide text to the code page. With `exact`, the first character the code page
 // lacks ends the conversion and nothing is returned.
 std::optional<AnsiString> Narrow(iconv_t cd, const String& text, bool exact) {
-  iconv(cd, nullptr, nullptr, nullptr, nullptr);
-  auto* input = reinterpret_cast<char*>(const_cast<wchar_t*>(text.data()));
-  std::size_t inputLeft = text.size() * sizeof(wchar_t);
   OutputBytes out(text.size() * 2 + 16);
-
-  while (inputLeft > 0) {
-    switch (Step(cd, &input, &inputLeft, out)) {
-    case Outcome::Converted:
-      break;
-    case Outcome::Grow:
-      out.Grow();
-      break;
-    case Outcome::Invalid:
-    case Outcome::Incomplete:
-    case Outcome::Stopped: {
-      if (exact)
-        return std::nullopt;
-      // The default character goes through the converter too, so a stateful
-      // code page gets it in the right shift state.
-      wchar_t question = L'?';
-      auto* q = reinterpret_cast<char*>(&question);
-      std::size_t qLeft = sizeof question;
-      out.EnsureLeft(16);
-      Step(cd, &q, &qLeft, out);
-      input += sizeof(wchar_t);
-      inputLeft -= sizeof(wchar_t);
-      break;
-    }
-    }
-  }
-  Flush(cd, out);
+  const auto defaultCharacter = [cd, exact, &out](Outcome, char*& input, std::size_t& left) {
+    if (exact)
+      return false;
+    // The default character goes through the converter too, so a stateful
+    // code page gets it in the right shift state.
+    wchar_t question = L'?';
+    auto* q = reinterpret_cast<char*>(&question);
+    std::size_t qLeft = sizeof question;
+    out.EnsureLeft(16);
+    Step(cd, &q, &qLeft, out);
+    input += sizeof(wchar_t);
+    left -= sizeof(wchar_t);
+    return true;
+  };
+  if (!ConvertAll(cd, reinterpret_cast<char*>(const_cast<wchar_t*>(text.data())),
+                  text.size() * sizeof(wchar_t), out, defaultCharacter))
+    return std::nullopt;
   return out.Take();
 }
 
 String Widen(iconv_t cd, const AnsiString& text) {
-  iconv(cd, nullptr, nullptr, nullptr, nullptr);
-  auto* input = const_cast<char*>(text.data());
-  std::size_t inputLeft = text.size();
   OutputBytes out((text.size() + 1) * sizeof(wchar_t));
-
-  auto appendReplacement = [&out] {
-    const wchar_t replacement = static_cast<wchar_t>(Replacement);
-    out.EnsureLeft(sizeof replacement);
-    std::memcpy(out.cursor(), &replacement, sizeof replacement);
-    out.Advanced(out.cursor() + sizeof replacement);
-  };
-
-  while (inputLeft > 0) {
-    switch (Step(cd, &input, &inputLeft, out)) {
-    case Outcome::Converted:
-      break;
-    case Outcome::Grow:
-      out.Grow();
-      break;
-    case Outcome::Invalid:
-    case Outcome::Stopped:
-      appendReplacement();
+  const auto replacement = [&out](Outcome outcome, char*& input, std::size_t& left) {
+    const wchar_t character = static_cast<wchar_t>(Replacement);
+    out.EnsureLeft(sizeof character);
+    std::memcpy(out.cursor(), &character, sizeof character);
+    out.Advanced(out.cursor() + sizeof character);
+    if (outcome == Outcome::Incomplete) { // a character cut off at the end
+      left = 0;
+    } else {
       ++input;
-      --inputLeft;
-      break;
-    case Outcome::Incomplete: // a character cut off at the end
-      appendReplacement();
-      inputLeft = 0;
-      break;
+      --left;
     }
-  }
-  Flush(cd, out);
+    return true;
+  };
+  ConvertAll(cd, const_cast<char*>(text.data()), text.size(), out, replacement);
 
   const std::string bytes = out.Take();
   String result(bytes.size() / sizeof(wchar_t), L'\0');

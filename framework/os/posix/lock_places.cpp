@@ -1,6 +1,7 @@
 // Where the single-instance marker's lock files go: see single_instance.h.
 #include "lock_places.h"
 #include "vcl/os/single_instance.h"
+#include "vcl/os/user_folders.h"
 
 #include <algorithm>
 
@@ -69,10 +70,11 @@ std::vector<LockPlace> LockPlaces(const LockFolderParents& parents, const std::s
   const std::string stem = EscapedForFileName(name) + '@' + EscapedForFileName(session);
   std::vector<LockPlace> places{
       {LockPlace::Kind::Runtime, parents.runtime + '/' + uid, stem + ".lock"},
-      {LockPlace::Kind::Temporary, parents.temporary + "/varnelo-" + uid, stem + ".lock"},
+      {LockPlace::Kind::Temporary, parents.temporary + '/' + ProgramFolderName + '-' + uid,
+       stem + ".lock"},
   };
   if (!cacheHome.empty())
-    places.push_back({LockPlace::Kind::Cache, cacheHome + "/varnelo",
+    places.push_back({LockPlace::Kind::Cache, ProgramFolderIn(cacheHome),
                       stem + '@' + EscapedForFileName(host) + ".lock"});
   return places;
 }

@@ -147,4 +147,8 @@ std::string DownloadFolder() {
   return home;
 }
 
+std::string ProgramFolderIn(const std::string& folder) {
+  return Inside(folder, ProgramFolderName);
+}
+
 } // namespace vcl::os

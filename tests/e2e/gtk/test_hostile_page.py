@@ -1,9 +1,9 @@
 """What a hostile portal page cannot do to the program. One click hands at
 most one address to the desktop, however many windows or links the page's
 script asks for; a link whose answer sends the page to an address the view
-refuses (data:, about:blank, javascript:, ftp:, blob:, file:) leaves the
-portal shown and working, whether the user clicked it or a script followed
-it; a page that asks before it is left lets the user go; a request for
+does not take as its page (the table in framework/gtk/web/link_rules.cpp;
+REFUSED_TARGETS below tries several) leaves the portal shown and working, whether
+the user clicked it or a script followed it; a page that asks before it is left lets the user go; a request for
 fullscreen is refused and the window keeps its size; the page's process runs
 in the engine's sandbox (namespaces of its own); an address no program
 can be started with gives a box of readable size, on one line, with the

@@ -1,8 +1,10 @@
 """Where the portal's links go. A new window from the user's click (a link
 with target="_blank", window.open in a click handler) opens in the desktop's
 browser and one from a timer nowhere; a mail link goes to the desktop's mail
-program; file:, data: and about: addresses are refused; a page with an
-invalid certificate is refused, the portal's page staying in its place. In
+program; links to addresses of other schemes are refused (which scheme goes
+where: the table in framework/gtk/web/link_rules.cpp; ROWS below tries some);
+a page with an invalid certificate is refused, the portal's page staying in
+its place. In
 every case the program keeps its one window, and the portal its page.
 
 The desktop's programs are a stand-in xdg-open on PATH that writes down what

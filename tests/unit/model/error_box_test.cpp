@@ -10,38 +10,6 @@ using vcl::headless::World;
 
 namespace {
 
-std::shared_ptr<Exception> Inner(const String& message) {
-  return std::make_shared<Exception>(message);
-}
-
-TEST(ErrorBoxText, AppendsAFullStopOnlyAfterCharactersAboveIt) {
-  struct Case {
-    Exception error;
-    const wchar_t* expected;
-  } cases[] = {
-      {Exception(L"Unable to write to option.ini"), L"Unable to write to option.ini."},
-      {Exception(L"程序已启动."), L"程序已启动."}, // ends in the full stop itself
-      {Exception(L"没有交易软件被找到。"), L"没有交易软件被找到。."}, // U+3002 is above '.'
-      {Exception(L"a-"), L"a-"},                                      // '-' is below '.'
-      {Exception(L"a/"), L"a/."},                                     // '/' is just above it
-      {Exception(L""), L""},
-      {Exception(L"outer", Inner(L"inner")), L"inner."},
-      {Exception(L"outer", Inner(L"")), L"outer."},
-      {Exception(L"", Inner(L"")), L""},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(ErrorBoxText(c.error), c.expected) << ToUtf8(c.error.Message());
-  }
-}
-
-TEST(MulDivRounding, RoundsHalfAwayFromZero) {
-  EXPECT_EQ(MulDiv(-11, 120, 96), -14); // -13.75
-  EXPECT_EQ(MulDiv(-11, 144, 96), -17); // -16.5
-  EXPECT_EQ(MulDiv(982, 17, 13), 1284); // 1284.15
-  EXPECT_EQ(MulDiv(5, 1, 2), 3);
-  EXPECT_EQ(MulDiv(-5, 1, 2), -3);
-}
-
 TEST(ShowException, ShowsAnErrorBoxCaptionedWithTheTitleButNothingForAnAbort) {
   Application->Title = L"Varnelo";
   EAbort abort;

@@ -99,6 +99,12 @@ TEST(UserFolders, FollowTheEnvironmentAndIgnoreEmptyOrRelativeValues) {
   }
 }
 
+TEST(UserFolders, TheProgramsOwnFolderLiesInTheGivenOneAndIsNoneWithoutIt) {
+  EXPECT_EQ(vcl::os::ProgramFolderIn("/home/u/.config"), "/home/u/.config/varnelo");
+  EXPECT_EQ(vcl::os::ProgramFolderIn("/"), "/varnelo");
+  EXPECT_EQ(vcl::os::ProgramFolderIn(""), ""); // no home: nothing to write in
+}
+
 // "@" in a case stands for the test's temporary folder.
 std::string InTemp(std::string text, const fs::path& temp) {
   for (std::size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at + 1))

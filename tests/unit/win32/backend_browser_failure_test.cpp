@@ -20,7 +20,7 @@ constexpr char ReportFile[] = "VARNELO_TEST_FAILURE_REPORT";
 
 // Runs in the started copy only: the program's start-up, with the texts of
 // the error box it shows written down, then its result.
-TEST(BrowserFailure, DISABLED_StartTheProgramWithoutOle) {
+STARTED_COPY(StartTheProgramWithoutOle) {
   const char* reportFile = std::getenv(ReportFile);
   ASSERT_NE(reportFile, nullptr);
   ASSERT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_OK);
@@ -45,7 +45,7 @@ TEST(BrowserFailure, DISABLED_StartTheProgramWithoutOle) {
 
 TEST(BrowserFailure, AControlThatCannotBeCreatedEndsTheStartUpWithTheReasonInTheErrorBox) {
   vcl::Exception reason(vcl::win32::SystemErrorMessage(RPC_E_CHANGED_MODE));
-  EXPECT_EQ(ReportOfStartedCopy("BrowserFailure.DISABLED_StartTheProgramWithoutOle", ReportFile),
+  EXPECT_EQ(ReportOfStartedCopy("StartTheProgramWithoutOle", ReportFile),
             "text " + vcl::ToUtf8(vcl::ErrorBoxText(reason)) + "\nresult 0\n");
 }
 

@@ -87,7 +87,7 @@ std::wstring ClipboardText() {
 
 // Runs in the started copy: the main window with its browser control, text
 // put on the clipboard through OLE while it runs, then the program's end.
-TEST(Clipboard, DISABLED_CopyThroughOleAndEnd) {
+STARTED_COPY(CopyThroughOleAndEnd) {
   std::ofstream report(std::getenv(ReportFile));
   vcl::Application->CreateForm(Form1);
   Form1->Show();
@@ -106,7 +106,7 @@ TEST(Clipboard, TextCopiedThroughOleStaysAfterTheProgramEnded) {
     EmptyClipboard();
     CloseClipboard();
   }
-  EXPECT_EQ(ReportOfStartedCopy("Clipboard.DISABLED_CopyThroughOleAndEnd", ReportFile), "set 0\n");
+  EXPECT_EQ(ReportOfStartedCopy("CopyThroughOleAndEnd", ReportFile), "set 0\n");
   EXPECT_EQ(ClipboardText(), CopiedText);
 }
 

@@ -35,7 +35,7 @@ void DestroyLeftForms() {
 
 // ---- A close request to the main window while the location dialog is up ----
 
-TEST(Shutdown, DISABLED_RequestTheMainWindowsCloseWhileTheLocationDialogIsUp) {
+STARTED_COPY(RequestTheMainWindowsCloseWhileTheLocationDialogIsUp) {
   std::ofstream report = OpenReport();
   OnNextTurn([&] {
     auto* location = new TForm2(Form1);
@@ -67,13 +67,11 @@ TEST(Shutdown, DISABLED_RequestTheMainWindowsCloseWhileTheLocationDialogIsUp) {
 }
 
 TEST(Shutdown, ACloseRequestToTheMainWindowUnderTheLocationDialogClosesNothing) {
-  EXPECT_EQ(
-      ReportOfStartedCopy("Shutdown.DISABLED_RequestTheMainWindowsCloseWhileTheLocationDialogIsUp",
-                          ReportFile),
-      "after the request: dialog shown 1, main window shown 1, ending 0\n"
-      "after the dialog: main window enabled 1\n"
-      "after the box: ending 0\n"
-      "result 0\n");
+  EXPECT_EQ(ReportOfStartedCopy("RequestTheMainWindowsCloseWhileTheLocationDialogIsUp", ReportFile),
+            "after the request: dialog shown 1, main window shown 1, ending 0\n"
+            "after the dialog: main window enabled 1\n"
+            "after the box: ending 0\n"
+            "result 0\n");
 }
 
 // ---- The browser control's creation fails inside the dialog's loop --------------
@@ -87,7 +85,7 @@ void CALLBACK CloseTheLocationDialog(HWND, UINT, UINT_PTR, DWORD) {
   PostMessageW(location->Handle(), WM_CLOSE, 0, 0);
 }
 
-TEST(Shutdown, DISABLED_FailTheBrowserControlInsideTheLocationDialog) {
+STARTED_COPY(FailTheBrowserControlInsideTheLocationDialog) {
   std::ofstream report = OpenReport();
   ASSERT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_OK);
   vcl::Application->CreateForm(Form1);
@@ -108,14 +106,13 @@ TEST(Shutdown, DISABLED_FailTheBrowserControlInsideTheLocationDialog) {
 }
 
 TEST(Shutdown, AFailureInsideTheLocationDialogLeavesTheMainWindowEnabled) {
-  EXPECT_EQ(ReportOfStartedCopy("Shutdown.DISABLED_FailTheBrowserControlInsideTheLocationDialog",
-                                ReportFile),
+  EXPECT_EQ(ReportOfStartedCopy("FailTheBrowserControlInsideTheLocationDialog", ReportFile),
             "the failure left the dialog; main window enabled 1, dialog shown 0\n");
 }
 
 // ---- The marker during the teardown -----------------------------------------------
 
-TEST(Shutdown, DISABLED_CloseTheProgramAndLookForTheMarkerDuringItsTeardown) {
+STARTED_COPY(CloseTheProgramAndLookForTheMarkerDuringItsTeardown) {
   std::ofstream report = OpenReport();
   const char* seen = "the main window was never destroyed";
   OnNextTurn([&] {
@@ -130,10 +127,8 @@ TEST(Shutdown, DISABLED_CloseTheProgramAndLookForTheMarkerDuringItsTeardown) {
 }
 
 TEST(Shutdown, ASecondCopyIsRefusedUntilTheMainWindowIsDestroyed) {
-  EXPECT_EQ(
-      ReportOfStartedCopy("Shutdown.DISABLED_CloseTheProgramAndLookForTheMarkerDuringItsTeardown",
-                          ReportFile),
-      "during the teardown: a second copy refused\nresult 0\n");
+  EXPECT_EQ(ReportOfStartedCopy("CloseTheProgramAndLookForTheMarkerDuringItsTeardown", ReportFile),
+            "during the teardown: a second copy refused\nresult 0\n");
 }
 
 } // namespace

@@ -25,7 +25,7 @@ std::string StateOf(HWND window) {
 
 // Runs in the started copy only: shows the main window as the program does
 // and writes down its state.
-TEST(StartupState, DISABLED_WriteDownTheMainWindowsState) {
+STARTED_COPY(WriteDownTheMainWindowsState) {
   const char* stateFile = std::getenv(StateFile);
   ASSERT_NE(stateFile, nullptr);
   OnNextTurn([stateFile] {
@@ -39,8 +39,8 @@ TEST(StartupState, DISABLED_WriteDownTheMainWindowsState) {
 
 // The state the main window of a copy started with this show command shows in.
 std::string StartedState(std::optional<WORD> showCommand) {
-  std::istringstream report(ReportOfStartedCopy(
-      "StartupState.DISABLED_WriteDownTheMainWindowsState", StateFile, showCommand));
+  std::istringstream report(
+      ReportOfStartedCopy("WriteDownTheMainWindowsState", StateFile, showCommand));
   std::string state;
   report >> state;
   return state;

@@ -3,11 +3,17 @@
 #include "test_form.h"
 #include "vcl/forms.h"
 
+#include <gtest/gtest.h>
+
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
+#include <string_view>
 
 namespace backend_testing {
 
@@ -190,7 +196,55 @@ std::vector<unsigned char> FileBytes(const std::wstring& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-std::string ReportOfStartedCopy(const char* testName, const char* reportVariable,
+namespace {
+
+constexpr std::string_view StartedCopyOption = "--started-copy=";
+
+std::map<std::string, StartedCopyBody, std::less<>>& StartedCopies() {
+  static std::map<std::string, StartedCopyBody, std::less<>> bodies;
+  return bodies;
+}
+
+class StartedCopyTest : public testing::Test {
+public:
+  explicit StartedCopyTest(StartedCopyBody body) : body_(body) {}
+  void TestBody() override { body_(); }
+
+private:
+  StartedCopyBody body_;
+};
+
+} // namespace
+
+bool RegisterStartedCopy(const char* name, StartedCopyBody body) {
+  if (!StartedCopies().emplace(name, body).second) {
+    std::fprintf(stderr, "two started copies are named %s\n", name);
+    std::abort();
+  }
+  return true;
+}
+
+void SelectStartedCopy(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    std::string_view argument = argv[i];
+    if (!argument.starts_with(StartedCopyOption)) {
+      continue;
+    }
+    const std::string name(argument.substr(StartedCopyOption.size()));
+    const auto found = StartedCopies().find(name);
+    if (found == StartedCopies().end()) {
+      std::fprintf(stderr, "no started copy is named %s\n", name.c_str());
+      std::exit(2);
+    }
+    const StartedCopyBody body = found->second;
+    testing::RegisterTest("StartedCopy", name.c_str(), nullptr, nullptr, __FILE__, __LINE__,
+                          [body]() -> testing::Test* { return new StartedCopyTest(body); });
+    GTEST_FLAG_SET(filter, "StartedCopy." + name);
+    return;
+  }
+}
+
+std::string ReportOfStartedCopy(const char* name, const char* reportVariable,
                                 std::optional<WORD> showCommand) {
   wchar_t folder[MAX_PATH];
   GetTempPathW(MAX_PATH, folder);
@@ -201,9 +255,9 @@ std::string ReportOfStartedCopy(const char* testName, const char* reportVariable
 
   wchar_t program[MAX_PATH];
   GetModuleFileNameW(nullptr, program, MAX_PATH);
-  std::wstring commandLine = L"\"" + std::wstring(program) +
-                             L"\" --gtest_also_run_disabled_tests --gtest_filter=" +
-                             std::wstring(testName, testName + strlen(testName));
+  std::wstring commandLine = L"\"" + std::wstring(program) + L"\" " +
+                             std::wstring(StartedCopyOption.begin(), StartedCopyOption.end()) +
+                             std::wstring(name, name + strlen(name)); // the names are ASCII
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   if (showCommand) {

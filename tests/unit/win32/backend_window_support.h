@@ -68,12 +68,29 @@ void HandlePostedMessages();
 std::wstring SourceFile(const char* relative);
 std::vector<unsigned char> FileBytes(const std::wstring& path);
 
+// What runs in a copy of this test program started for it, never in the test
+// run itself: a case that ends its program, or starts it in a state the test
+// program is not in, is watched from outside. STARTED_COPY(Name) { ... }
+// defines one; in its copy it runs as the one test "StartedCopy.Name", so
+// GoogleTest's assertions work in it as in any test.
+using StartedCopyBody = void (*)();
+bool RegisterStartedCopy(const char* name, StartedCopyBody body);
+#define STARTED_COPY(name)                                                                         \
+  void StartedCopy##name();                                                                        \
+  [[maybe_unused]] const bool startedCopy##name##Registered =                                      \
+      ::backend_testing::RegisterStartedCopy(#name, &StartedCopy##name);                           \
+  void StartedCopy##name()
+
+// In a copy started for a STARTED_COPY body (its command line says which),
+// makes that body the one test GoogleTest runs; call after InitGoogleTest.
+void SelectStartedCopy(int argc, char** argv);
+
 // Starts this test program again, as a starter would (with `showCommand` when
-// given), to run only its disabled test `testName` ("Suite.DISABLED_Name"),
-// and waits for it. The copy finds the name of a fresh temporary file in the
-// environment variable `reportVariable` and writes its report there; the
-// report comes back, empty when the copy wrote none.
-std::string ReportOfStartedCopy(const char* testName, const char* reportVariable,
+// given), to run the STARTED_COPY body `name`, and waits for it. The copy
+// finds the name of a fresh temporary file in the environment variable
+// `reportVariable` and writes its report there; the report comes back, empty
+// when the copy wrote none.
+std::string ReportOfStartedCopy(const char* name, const char* reportVariable,
                                 std::optional<WORD> showCommand = std::nullopt);
 
 } // namespace backend_testing

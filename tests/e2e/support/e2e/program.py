@@ -20,7 +20,8 @@ from . import wait
 class Home:
     """A temporary user: HOME, XDG_CONFIG_HOME, XDG_CACHE_HOME, XDG_DATA_HOME,
     XDG_RUNTIME_DIR (private, as a session's is) and WINEPREFIX; outside HOME,
-    the file where the Linux program reports the boxes it shows."""
+    the files where the tests' build of the Linux program writes down the
+    boxes and error pages it shows (tests/e2e/gtk/watchers)."""
 
     def __init__(self, root):
         self.root = Path(root)
@@ -42,7 +43,7 @@ class Home:
 
     def shown_boxes(self):
         """Every box the Linux program showed, in order: dicts with its pid,
-        caption and text (framework/gtk/box_report.h)."""
+        caption and text (tests/e2e/gtk/watchers)."""
         if not self.box_log.exists():
             return []
         return [json.loads(line) for line in self.box_log.read_text(encoding="utf-8").splitlines()]
@@ -50,7 +51,7 @@ class Home:
     def shown_error_pages(self):
         """Every error page of its own the Linux program showed, in order:
         dicts with its text, its reload button's address and place
-        (framework/gtk/web/page_report.h)."""
+        (tests/e2e/gtk/watchers)."""
         if not self.page_log.exists():
             return []
         return [json.loads(line) for line in self.page_log.read_text(encoding="utf-8").splitlines()]

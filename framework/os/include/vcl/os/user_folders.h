@@ -1,6 +1,7 @@
 // The user's folders on this system, each found by one rule that every part
 // of the program follows: the settings file, the single-instance marker, the
-// Wine prefix, the web page's data and cache, the dialogs' start folders.
+// Wine prefix, the web page's data and cache, the dialogs' start folders; and
+// the name of the program's own folder in them.
 //
 // A folder named by an environment variable counts only when it is an
 // absolute path. An empty or relative value is ignored, as if it were not
@@ -31,5 +32,14 @@ std::string DataFolder();
 // <config>/user-dirs.dirs ("$HOME/..." or an absolute path) when that folder
 // exists, else the home folder.
 std::string DownloadFolder();
+
+// The name of the program's own folder in the user's folders (the settings
+// in <config>/varnelo, the web page's data and cache in <data>/varnelo and
+// <cache>/varnelo) and, followed by "-<uid>", in the temporary folder.
+inline constexpr char ProgramFolderName[] = "varnelo";
+
+// The program's own folder in `folder` (one of the above); "" when `folder`
+// is "".
+std::string ProgramFolderIn(const std::string& folder);
 
 } // namespace vcl::os
