@@ -22,4 +22,8 @@ using ErrorPageWatcher = void (*)(const std::string& json);
 void WatchBoxes(BoxWatcher watcher);
 void WatchErrorPages(ErrorPageWatcher watcher);
 
+// For the same build, so that its tests need not wait two minutes: how long a
+// download may receive nothing before it is ended. A value below 1 is ignored.
+void SetDownloadStallSeconds(int seconds);
+
 } // namespace vcl::gtk

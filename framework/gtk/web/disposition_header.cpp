@@ -1,5 +1,4 @@
 #include "disposition_header.h"
-#include "os/posix/iconv_converter.h"
 
 #include <glib.h>
 
@@ -77,21 +76,16 @@ std::string ConverterName(const std::string& label) {
 }
 
 std::optional<std::string> Converted(std::string_view bytes, const std::string& charset) {
-  os::IconvConverter converter("UTF-8", ConverterName(charset).c_str());
-  if (!converter.Valid()) {
+  gsize written = 0;
+  // GLib's conversion (iconv underneath) fails on a sequence that is not of
+  // the charset, on a cut-off one at the end and on an unknown charset.
+  gchar* converted = g_convert(bytes.data(), static_cast<gssize>(bytes.size()), "UTF-8",
+                               ConverterName(charset).c_str(), nullptr, &written, nullptr);
+  if (converted == nullptr) {
     return std::nullopt;
   }
-  std::string out(bytes.size() * 4 + 16, '\0');
-  char* in = const_cast<char*>(bytes.data());
-  std::size_t inLeft = bytes.size();
-  char* outPointer = out.data();
-  std::size_t outLeft = out.size();
-  if (iconv(converter.Get(), &in, &inLeft, &outPointer, &outLeft) == static_cast<std::size_t>(-1) ||
-      iconv(converter.Get(), nullptr, nullptr, &outPointer, &outLeft) ==
-          static_cast<std::size_t>(-1)) {
-    return std::nullopt;
-  }
-  out.resize(out.size() - outLeft);
+  std::string out(converted, written);
+  g_free(converted);
   if (!IsUtf8(out)) {
     return std::nullopt;
   }

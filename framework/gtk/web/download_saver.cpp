@@ -7,6 +7,7 @@
 #include "save_dialog.h"
 #include "vcl/forms.h"
 #include "vcl/os/user_folders.h"
+#include "watchers.h"
 #include "web_session.h"
 
 #include <algorithm>
@@ -39,15 +40,11 @@ namespace {
 // Downloads waiting for the save dialog, at most; more are cancelled.
 constexpr std::size_t MostWaiting = 8;
 
-// How long a transfer may receive nothing before it is ended. Tests shorten
-// it through VARNELO_TEST_DOWNLOAD_STALL_SECONDS.
+// How long a transfer may receive nothing before it is ended.
+gint64 stallSeconds = 120;
+
 gint64 StallSeconds() {
-  static const gint64 seconds = [] {
-    const char* set = g_getenv("VARNELO_TEST_DOWNLOAD_STALL_SECONDS");
-    gint64 value = set != nullptr ? g_ascii_strtoll(set, nullptr, 10) : 0;
-    return value > 0 ? value : 120;
-  }();
-  return seconds;
+  return stallSeconds;
 }
 
 // "2分钟", "90秒".
@@ -462,6 +459,12 @@ void DownloadSaver::SayTransferFailed(const Transfer& transfer) {
   deferred_.Post([text] {
     RunMessageBox(Application->Title, FromUtf8(text), backend::MessageBoxKind::Error);
   });
+}
+
+void SetDownloadStallSeconds(int seconds) {
+  if (seconds > 0) {
+    stallSeconds = seconds;
+  }
 }
 
 } // namespace vcl::gtk

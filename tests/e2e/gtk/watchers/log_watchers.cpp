@@ -5,6 +5,8 @@
 // each, appended:
 //   VARNELO_TEST_BOX_LOG   {"pid":N,"caption":"...","text":"..."}
 //   VARNELO_TEST_PAGE_LOG  {"text":"...","reload":"...","button":[x,y,width,height]}
+// and VARNELO_TEST_DOWNLOAD_STALL_SECONDS, where set, shortens the two minutes
+// after which a download that receives nothing is ended.
 // The shipped program links none of this.
 #include "watchers.h"
 
@@ -64,6 +66,9 @@ void WriteDownErrorPage(const std::string& json) {
 [[maybe_unused]] const bool watching = [] {
   vcl::gtk::WatchBoxes(&WriteDownBox);
   vcl::gtk::WatchErrorPages(&WriteDownErrorPage);
+  if (const char* stall = std::getenv("VARNELO_TEST_DOWNLOAD_STALL_SECONDS")) {
+    vcl::gtk::SetDownloadStallSeconds(std::atoi(stall));
+  }
   return true;
 }();
 
