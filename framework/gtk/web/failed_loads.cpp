@@ -36,6 +36,17 @@ std::string DetailOf(const GError* error) {
          std::to_string(error->code);
 }
 
+// Whether a page's data shows nothing: empty, or blanks only (the engine
+// hands an empty page over as one NUL byte).
+bool PrintsNothing(const guchar* data, gsize length) {
+  for (gsize i = 0; i < length; ++i) {
+    if (data[i] != '\0' && !g_ascii_isspace(data[i])) {
+      return false;
+    }
+  }
+  return true;
+}
+
 } // namespace
 
 FailedLoads::FailedLoads(WebKitWebView* view, TWebBrowser& browser)
@@ -44,6 +55,23 @@ FailedLoads::FailedLoads(WebKitWebView* view, TWebBrowser& browser)
                    this);
   signals_.Connect(view, "load-failed", G_CALLBACK(&FailedLoads::OnLoadFailed), this);
   signals_.Connect(view, "load-changed", G_CALLBACK(&FailedLoads::OnLoadChanged), this);
+  // After the navigation rules': a response they let through.
+  signals_.Connect(view, "decide-policy", G_CALLBACK(&FailedLoads::OnDecidePolicy), this);
+}
+
+// The page's answer, as it arrives: its status is known here, before it
+// replaces anything.
+gboolean FailedLoads::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                     WebKitPolicyDecisionType type, gpointer self) {
+  const WebKitFunctions& webkit = WebKit();
+  auto* response = reinterpret_cast<WebKitResponsePolicyDecision*>(decision);
+  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE &&
+      webkit.response_policy_decision_is_main_frame_main_resource(response)) {
+    WebKitURIResponse* answer = webkit.response_policy_decision_get_response(response);
+    static_cast<FailedLoads*>(self)->status_ =
+        answer != nullptr ? int(webkit.uri_response_get_status_code(answer)) : 0;
+  }
+  return FALSE; // the engine's own decision
 }
 
 FailedLoads::~FailedLoads() {
@@ -164,10 +192,7 @@ void FailedLoads::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpoi
     me->DisarmFirstLoadTimeout();
     // The server sent a document. An HTTP error with nothing in it is no
     // page: that is known once it has all arrived.
-    WebKitWebResource* resource = webkit.web_view_get_main_resource(view);
-    WebKitURIResponse* response =
-        resource != nullptr ? webkit.web_resource_get_response(resource) : nullptr;
-    int status = response != nullptr ? int(webkit.uri_response_get_status_code(response)) : 0;
+    int status = std::exchange(me->status_, 0);
     if (me->FirstPage() && status >= 400) {
       const gchar* uri = webkit.web_view_get_uri(view);
       me->httpError_ = status;
@@ -196,6 +221,7 @@ void FailedLoads::OnPageData(GObject* resource, GAsyncResult* result, gpointer s
   gsize length = 0;
   guchar* data = WebKit().web_resource_get_data_finish(
       reinterpret_cast<WebKitWebResource*>(resource), result, &length, &error);
+  bool blank = PrintsNothing(data, data != nullptr ? length : 0);
   g_free(data);
   bool cancelled = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
   g_clear_error(&error);
@@ -208,7 +234,7 @@ void FailedLoads::OnPageData(GObject* resource, GAsyncResult* result, gpointer s
   if (status == 0) {
     return;
   }
-  if (length > 0) {
+  if (!blank) {
     me->PageArrived(); // the server's own page for its error
     return;
   }

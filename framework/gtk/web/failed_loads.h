@@ -52,6 +52,8 @@ private:
   static gboolean OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error,
                                gpointer self);
   static void OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self);
+  static gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                 WebKitPolicyDecisionType type, gpointer self);
   static void OnPageData(GObject* resource, GAsyncResult* result, gpointer self);
   bool FirstPage() const { return !pageShown_ || failedUri_.has_value(); }
   void ArmFirstLoadTimeout();
@@ -66,6 +68,7 @@ private:
   std::optional<std::string> failedUri_; // while the error page is shown
   std::string certificateRejected_;      // the address whose certificate was refused
   std::string requested_;                // the address last asked for
+  int status_ = 0;                       // the HTTP status of the page's answer under way
   int httpError_ = 0;                    // the status of a first page that is an HTTP error
   unsigned timeout_ = 0;                 // the first load's time-out
   GObjectRef<GCancellable> pageData_;    // reading an HTTP error's page
