@@ -1,6 +1,7 @@
 """What sites store cannot fill the user's disk, and cannot stand in for the
-program's own pages: a page writing IndexedDB without end on a small home is
-refused while most of the disk is still free; a service worker the portal
+program's own pages: a page writing IndexedDB without end on a home of its
+own (1 GiB: the engine counts a volume's size in whole GiB) is refused while
+most of it is still free; a service worker the portal
 registered in an earlier run does not answer when the portal is down."""
 
 import os
@@ -12,7 +13,7 @@ from e2e import wait
 from e2e.portal import Response, button_page
 from e2e.varnelo import VarneloTestCase
 
-HOME_SIZE_MIB = 64
+HOME_SIZE_MIB = 1024
 
 FILL_SCRIPT = """
   (async () => {
@@ -24,7 +25,7 @@ FILL_SCRIPT = """
     });
     const chunk = new Uint8Array(1 << 20);
     let written = 0;
-    for (let i = 0; i < 256; ++i) {
+    for (let i = 0; i < 1024; ++i) {
       for (let at = 0; at < chunk.length; at += 65536) {
         crypto.getRandomValues(chunk.subarray(at, at + 65536));  // nothing to compress
       }
@@ -96,14 +97,14 @@ class SiteData(VarneloTestCase):
         program, window = self.start_varnelo(
             argv=["unshare", "--mount", "sh", "-c", script, "sh", str(home),
                   str(self.program_path())])
-        note = portal.wait_for_note("written", timeout=120)
+        note = portal.wait_for_note("written", timeout=240)
         self.assertEqual(note["error"], "QuotaExceededError", note)
         written = int(note["written"])
         self.assertGreater(written, 0, "nothing could be stored at all")
         disk = os.statvfs(f"/proc/{program.pid}/root{home}")
         free = disk.f_bavail * disk.f_frsize
         size = disk.f_blocks * disk.f_frsize
-        self.assertGreater(free, size // 2, f"{written} bytes stored, {free} of {size} free")
+        self.assertGreater(free, size * 0.9, f"{written} bytes stored, {free} of {size} free")
         self.assertTrue(program.running())
 
     def test_a_service_worker_of_an_earlier_run_does_not_answer_for_a_portal_that_is_down(self):
