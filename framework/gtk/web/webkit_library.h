@@ -22,7 +22,6 @@ namespace vcl::gtk {
   X(web_view_get_is_web_process_responsive)                                                        \
   X(web_view_terminate_web_process)                                                                \
   X(web_view_get_main_resource)                                                                    \
-  X(web_resource_get_response)                                                                     \
   X(web_resource_get_data)                                                                         \
   X(web_resource_get_data_finish)                                                                  \
   X(uri_response_get_status_code)                                                                  \
