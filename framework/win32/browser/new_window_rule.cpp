@@ -2,8 +2,6 @@
 
 #include <shobjidl.h>
 
-#include <cwctype>
-
 namespace vcl::win32::browser {
 namespace {
 
@@ -21,7 +19,7 @@ String SchemeOf(const String& address) {
     if (!letter && (scheme.empty() || !other)) {
       return {};
     }
-    scheme += static_cast<wchar_t>(std::towlower(c));
+    scheme += (c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c - L'A' + L'a') : c;
   }
   return scheme;
 }
