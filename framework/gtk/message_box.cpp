@@ -1,5 +1,6 @@
 // ShowMessage's box and the error box: a GTK message dialog with one button,
-// captioned with the application's title.
+// captioned with the application's title; and the questions the web view asks
+// the user, with buttons of their own.
 #include "app_icon.h"
 #include "box_report.h"
 #include "dialog_frame.h"
@@ -10,6 +11,9 @@
 #include "window_nodes.h"
 
 #include <gtk/gtk.h>
+
+#include <string>
+#include <vector>
 
 namespace vcl::gtk {
 
@@ -61,36 +65,63 @@ GtkWindow* DialogParent(HWND preferred) {
   return form != nullptr ? NativeWindowOf(*form) : nullptr;
 }
 
-void RunMessageBox(const String& caption, const String& text, backend::MessageBoxKind kind) {
+namespace {
+
+// A modal box over the program's window, captioned `caption`, saying `text`,
+// with `buttons` (the first the default), their responses 0, 1, ...; run
+// until one is chosen or it is closed. `running`, if given, points to the
+// box while it runs.
+int RunBox(const String& caption, const std::string& text, backend::MessageBoxKind kind,
+           const std::vector<std::string>& buttons, GtkWidget** running) {
   UseProgramIcon();
   GtkWindow* parent = DialogParent(nullptr);
   GtkMessageType type =
       kind == backend::MessageBoxKind::Error ? GTK_MESSAGE_ERROR : GTK_MESSAGE_OTHER;
-  std::string body = ToUtf8(text);
   GtkWidget* dialog =
-      gtk_message_dialog_new(parent, GTK_DIALOG_MODAL, type, GTK_BUTTONS_NONE, "%s", body.c_str());
+      gtk_message_dialog_new(parent, GTK_DIALOG_MODAL, type, GTK_BUTTONS_NONE, "%s", text.c_str());
   auto owner = GObjectRef<GtkWidget>::Share(dialog);
   std::string title = ToUtf8(caption);
   gtk_window_set_title(GTK_WINDOW(dialog), title.c_str());
   if (kind == backend::MessageBoxKind::Error) {
     AddErrorIcon(dialog);
   }
-  gtk_dialog_add_button(GTK_DIALOG(dialog), "确定", GTK_RESPONSE_OK);
-  gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
+  for (std::size_t i = 0; i < buttons.size(); ++i) {
+    gtk_dialog_add_button(GTK_DIALOG(dialog), buttons[i].c_str(), static_cast<int>(i));
+  }
+  gtk_dialog_set_default_response(GTK_DIALOG(dialog), 0);
   gtk_window_set_position(GTK_WINDOW(dialog),
                           parent != nullptr ? GTK_WIN_POS_CENTER_ON_PARENT : GTK_WIN_POS_CENTER);
   gtk_widget_set_size_request(dialog, WidthForCaption(dialog, title), -1);
   UseDialogFrame(GTK_WINDOW(dialog));
   FocusWhenMapped(GTK_WINDOW(dialog));
-  ReportShownBox(title, body);
+  ReportShownBox(title, text);
+  int response = GTK_RESPONSE_NONE;
   {
     NativeModalScope modal;
-    gtk_dialog_run(GTK_DIALOG(dialog));
+    if (running != nullptr) {
+      *running = dialog;
+    }
+    response = gtk_dialog_run(GTK_DIALOG(dialog));
+    if (running != nullptr) {
+      *running = nullptr;
+    }
   }
   gtk_widget_destroy(dialog);
   if (parent != nullptr && gtk_widget_get_mapped(GTK_WIDGET(parent))) {
     FocusMappedWindow(GTK_WIDGET(parent)); // back to the window the box stood over
   }
+  return response >= 0 && response < static_cast<int>(buttons.size()) ? response : -1;
+}
+
+} // namespace
+
+void RunMessageBox(const String& caption, const String& text, backend::MessageBoxKind kind) {
+  RunBox(caption, ToUtf8(text), kind, {"确定"}, nullptr);
+}
+
+int RunChoiceBox(const String& caption, const std::string& text,
+                 const std::vector<std::string>& buttons, GtkWidget** running) {
+  return RunBox(caption, text, backend::MessageBoxKind::Message, buttons, running);
 }
 
 } // namespace vcl::gtk

@@ -13,8 +13,8 @@ LoadRetry::~LoadRetry() {
 }
 
 void LoadRetry::Failed(const String& url, TNavigateFailure failure) {
-  if (failure == TNavigateFailure::Certificate) {
-    Stop(); // no way past it, by hand only
+  if (failure != TNavigateFailure::Network) {
+    Stop(); // the site said no: by hand only
     return;
   }
   failedUrl_ = url;

@@ -3,7 +3,8 @@
 // interval that starts at FirstRetryInterval and doubles up to
 // LongestRetryInterval, only while its window is not minimised (an interval
 // that falls due while it is waits for another interval). It stops as soon as
-// a load succeeds. A certificate that is not valid is never retried. While a
+// a load succeeds. A certificate that is not valid, and a server that said
+// no, are never retried. While a
 // retry is under way, the network coming back (it often says so several
 // times in a row) loads the page once more only if that retry fails.
 #pragma once

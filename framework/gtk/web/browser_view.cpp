@@ -5,8 +5,9 @@
 // runs (web_session.h), links go where they belong (navigation_policy.h),
 // downloads are saved where the user chooses (download_saver.h), once the
 // portal's page has shown nothing the page asks for replaces it with an error
-// page (shown_page_keeper.h), a first page that cannot be loaded shows the
-// program's own error page (failed_loads.h), and the browser's keys work
+// page (shown_page_keeper.h), a first page that gives nothing shows the
+// program's own error page (failed_loads.h), a page whose process crashes or
+// hangs gets a way back (page_process_watch.h), and the browser's keys work
 // (page_keys.h). What the page may ask on the strength of the user's click is
 // counted by user_activation.h.
 //
@@ -16,22 +17,27 @@
 // Starting the web engine takes longer than showing a window, so the view is
 // made only once the form's window has shown its first picture. Both nodes
 // exist from the start; what is asked of the view before it exists (its
-// place, visibility, the page to load) waits for it.
+// place, visibility, the page to load) waits for it, and the first page
+// waits for the session to be ready (web_session.h).
 #include "after_first_frame.h"
+#include "deferred_calls.h"
 #include "download_saver.h"
 #include "failed_loads.h"
 #include "navigation_policy.h"
 #include "page_area.h"
 #include "page_keys.h"
+#include "page_process_watch.h"
 #include "peers.h"
 #include "sandbox_check.h"
 #include "shown_page_keeper.h"
+#include "site_data_prompt.h"
 #include "user_activation.h"
 #include "web_session.h"
 #include "webkit_library.h"
 #include "window_nodes.h"
 
 #include <optional>
+#include <string>
 #include <utility>
 
 namespace vcl::gtk {
@@ -65,7 +71,7 @@ public:
   }
   void SetText(const String&) override {}
   void Navigate(const String& url) override {
-    if (View() != nullptr) {
+    if (sessionReady_) {
       failedLoads_->Load(ToUtf8(url));
     } else {
       pendingUrl_ = url; // the last address asked for is the one to show
@@ -118,7 +124,19 @@ private:
     // After the keeper's: a failed load away from a shown page is the
     // keeper's to handle, and stops the signal before it reaches this one.
     failedLoads_.emplace(webView, browser_);
-    keys_.emplace(webView, WindowOf(browser_), [this] { failedLoads_->Reload(); });
+    processWatch_.emplace(webView, *failedLoads_, [this] { return PageAddress(); });
+    keys_.emplace(webView, WindowOf(browser_),
+                  PageKeyActions{
+                      .reload = [this] { processWatch_->Reload(); },
+                      .stop = [this] { return failedLoads_->StopLoading(); },
+                      .clearSiteData =
+                          [this] {
+                            // Not inside the key's signal: the box runs a loop of its own.
+                            deferred_.Post([this] {
+                              OfferToClearSiteData([this] { failedLoads_->Load(PageAddress()); });
+                            });
+                          },
+                  });
     // WebKit checks now and then whether the process of a page that cannot be
     // seen still answers, from when that process has started; a view already
     // shown by then is never counted as seen, and the idle program wakes for
@@ -132,9 +150,21 @@ private:
     child_.Attach(view);
     SetVisible(visible_);
     MarkWidget(view, &page_);
-    if (pendingUrl_) {
-      Navigate(*std::exchange(pendingUrl_, std::nullopt));
+    WhenSessionReady([this] {
+      sessionReady_ = true;
+      if (pendingUrl_) {
+        Navigate(*std::exchange(pendingUrl_, std::nullopt));
+      }
+    });
+  }
+
+  // The page to load again: the one last shown whole, else the one asked for
+  // (or the one the error page stands for).
+  std::string PageAddress() const {
+    if (!failedLoads_->ErrorPageShown() && !keeper_->ShownAddress().empty()) {
+      return keeper_->ShownAddress();
     }
+    return failedLoads_->Address();
   }
 
   void ShowOnceEngineStarted() {
@@ -223,13 +253,16 @@ private:
   std::optional<String> pendingUrl_;
   bool visible_ = false;       // as the program set it
   bool engineStarted_ = false; // the view shows only then: see CreateView
+  bool sessionReady_ = false;  // the view exists and may load its first page
   SignalConnections signals_;
   std::optional<ShownPageKeeper> keeper_;
   std::optional<UserActivation> activation_;
   std::optional<NavigationPolicy> navigation_;
   std::optional<DownloadSaver> downloads_;
   std::optional<FailedLoads> failedLoads_;
+  std::optional<PageProcessWatch> processWatch_;
   std::optional<PageKeys> keys_;
+  DeferredCalls deferred_;
   AfterFirstFrame engineStart_;
 };
 

@@ -1,4 +1,5 @@
 #include "desktop_opener.h"
+#include "link_rules.h"
 #include "vcl/os/file_modes.h"
 
 #include <glib.h>
@@ -21,7 +22,8 @@ void LeaveOurSession(gpointer userMask) {
 
 bool OpenOnDesktop(const std::string& address, std::string& reason) {
   char program[] = "xdg-open";
-  std::string argument = address;
+  // A page's mail link names no file of the user's for the mail program to attach.
+  std::string argument = SchemeOf(address) == "mailto" ? WithoutAttachments(address) : address;
   char* argv[] = {program, argument.data(), nullptr};
   // Without G_SPAWN_DO_NOT_REAP_CHILD GLib starts it through a child of its
   // own that ends at once: ours never waits for it, and no zombie stays.

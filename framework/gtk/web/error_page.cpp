@@ -18,6 +18,18 @@ Wording WordingFor(LoadFailure failure) {
     return {"网站的安全证书无效",
             "这个网站出示的安全证书无效，可能有人冒充它。为了保护您的账户，程序不会打开它。"
             "请联系服务商。"};
+  case LoadFailure::ServerError:
+    return {"服务暂时无法访问",
+            "服务器出了问题，没有返回页面，可能正在维护。程序会自动重试，您也可以点击“重新加载”。"};
+  case LoadFailure::Refused:
+    return {"服务器拒绝了请求",
+            "服务器没有提供这个页面。请稍后点击“重新加载”；如果仍然不行，请联系服务商。"};
+  case LoadFailure::Stopped:
+    return {"页面加载已停止",
+            "页面还没有加载完，加载就停止了。程序会自动重试，您也可以点击“重新加载”。"};
+  case LoadFailure::Crashed:
+    return {"页面意外停止",
+            "显示页面的程序意外停止了，可能是内存不足。请点击“重新加载”再次打开页面。"};
   case LoadFailure::NoAnswer:
     break;
   }

@@ -47,4 +47,11 @@ std::optional<LoadFailure> ClassifyLoadFailure(const EngineError& error, bool ne
   return LoadFailure::NoAnswer; // the HTTP library's own: the server's answer was wrong
 }
 
+LoadFailure ClassifyHttpError(int status) {
+  if (status >= 500 || status == 408 || status == 429) {
+    return LoadFailure::ServerError;
+  }
+  return LoadFailure::Refused;
+}
+
 } // namespace vcl::gtk

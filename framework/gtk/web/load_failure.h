@@ -1,5 +1,5 @@
-// Why a page could not be loaded, from the engine's error, in the terms the
-// error page uses.
+// Why a page could not be loaded, in the terms the error page uses: from the
+// engine's error, or from what the program saw of the load.
 #pragma once
 
 #include <optional>
@@ -10,7 +10,15 @@ enum class LoadFailure {
   NoNetwork,   // the machine has no network
   NoAnswer,    // the server cannot be reached or does not answer
   Certificate, // the site's certificate is not valid
+  ServerError, // the server answered with an error and an empty page (HTTP 5xx)
+  Refused,     // the server said no, with an empty page (HTTP 4xx)
+  Stopped,     // the user stopped the first load (Escape)
+  Crashed,     // the page's process ended unexpectedly (a crash, out of memory)
 };
+
+// What an HTTP error status with an empty page is: a failure of the server's
+// that passes (5xx; 408 and 429, asked to come back later), or a refusal.
+LoadFailure ClassifyHttpError(int status);
 
 // Where an engine error comes from (its GError domain).
 enum class ErrorDomain {

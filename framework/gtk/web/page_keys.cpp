@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace vcl::gtk {
 namespace {
@@ -26,8 +27,8 @@ double ZoomedOut(double level) {
   return next != ZoomSteps.rend() ? *next : ZoomSteps.front();
 }
 
-PageKeys::PageKeys(WebKitWebView* view, GtkWindow* window, std::function<void()> reload)
-    : view_(view), reload_(std::move(reload)) {
+PageKeys::PageKeys(WebKitWebView* view, GtkWindow* window, PageKeyActions actions)
+    : view_(view), actions_(std::move(actions)) {
   // On the window: its handlers see a key before the focused widget does.
   if (window != nullptr) {
     signals_.Connect(window, "key-press-event", G_CALLBACK(&PageKeys::OnKeyPress), this);
@@ -49,14 +50,14 @@ bool PageKeys::Handle(guint keyval, GdkModifierType modifiers) {
   // Shift is part of the character on many layouts (Ctrl+plus is Ctrl+Shift+=).
   const auto chord = static_cast<GdkModifierType>(modifiers & ~GDK_SHIFT_MASK);
   if (modifiers == 0 && keyval == GDK_KEY_F5) {
-    reload_();
+    actions_.reload();
   } else if (chord == GDK_CONTROL_MASK && (keyval == GDK_KEY_r || keyval == GDK_KEY_R)) {
-    reload_();
+    actions_.reload();
   } else if (modifiers == 0 && keyval == GDK_KEY_Escape) {
-    if (!webkit.web_view_is_loading(view_)) {
-      return false; // the page's own use of Escape (closing its pop-ups)
-    }
-    webkit.web_view_stop_loading(view_);
+    return actions_.stop(); // when nothing loads, the page's own (closing its pop-ups)
+  } else if (modifiers == (GDK_CONTROL_MASK | GDK_SHIFT_MASK) &&
+             (keyval == GDK_KEY_Delete || keyval == GDK_KEY_KP_Delete)) {
+    actions_.clearSiteData();
   } else if (modifiers == GDK_MOD1_MASK && (keyval == GDK_KEY_Left || keyval == GDK_KEY_KP_Left)) {
     if (webkit.web_view_can_go_back(view_)) {
       webkit.web_view_go_back(view_);

@@ -9,8 +9,6 @@ ShownPageKeeper::ShownPageKeeper(WebKitWebView* view, std::function<bool()> ownE
     : ownErrorPageShown_(std::move(ownErrorPageShown)) {
   signals_.Connect(view, "load-changed", G_CALLBACK(&ShownPageKeeper::OnLoadChanged), this);
   signals_.Connect(view, "load-failed", G_CALLBACK(&ShownPageKeeper::OnLoadFailed), this);
-  signals_.Connect(view, "web-process-terminated",
-                   G_CALLBACK(&ShownPageKeeper::OnWebProcessTerminated), this);
 }
 
 void ShownPageKeeper::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
@@ -46,17 +44,6 @@ gboolean ShownPageKeeper::OnLoadFailed(WebKitWebView* view, WebKitLoadEvent even
     me->Restore(view); // the shown page has gone already
   }
   return TRUE; // no error page in the shown page's place
-}
-
-// The engine's process for the page ended under it (an address it cannot
-// take crashes it: a redirect to file:): the view would stay dead.
-void ShownPageKeeper::OnWebProcessTerminated(WebKitWebView* view,
-                                             WebKitWebProcessTerminationReason reason,
-                                             gpointer self) {
-  auto* me = static_cast<ShownPageKeeper*>(self);
-  if (!me->shown_.empty() && reason != WEBKIT_WEB_PROCESS_TERMINATED_BY_API) {
-    me->Restore(view);
-  }
 }
 
 // Loads the shown page again; once: a page that cannot come back is not

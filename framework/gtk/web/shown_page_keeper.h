@@ -3,10 +3,10 @@
 // data:, file:, about:blank) or fails (a site that cannot be reached) leaves
 // the shown page in its place and working, where the engine would put its
 // error page instead; if the engine has already let go of the shown page (a
-// load that failed after it replaced it, or the engine's page process ended),
-// that page is loaded again. Before a page has been shown, and while the
-// program's own error page for a first load that failed is shown (it is no
-// page of the web), a failed load is not this class's business.
+// load that failed after it replaced it), that page is loaded again. (When the
+// page's process ends, page_process_watch.h takes over.) Before a page has been shown, and while
+// the program's own error page for a first load that failed is shown (it is no page of the web), a
+// failed load is not this class's business.
 #pragma once
 
 #include "gobject_ref.h"
@@ -26,12 +26,13 @@ public:
   ShownPageKeeper(const ShownPageKeeper&) = delete;
   ShownPageKeeper& operator=(const ShownPageKeeper&) = delete;
 
+  // The address of the page last shown whole; "" before.
+  const std::string& ShownAddress() const { return shown_; }
+
 private:
   static void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
   static gboolean OnLoadFailed(WebKitWebView* view, WebKitLoadEvent event, gchar* uri,
                                GError* error, gpointer self);
-  static void OnWebProcessTerminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
-                                     gpointer self);
   void Restore(WebKitWebView* view);
 
   std::function<bool()> ownErrorPageShown_;

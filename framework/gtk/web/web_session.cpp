@@ -1,6 +1,8 @@
 #include "web_session.h"
 #include "gobject_ref.h"
 #include "sandbox_check.h"
+#include "timers.h"
+#include "vcl/forms.h"
 #include "vcl/os/user_folders.h"
 #include "vcl/sysutils.h"
 
@@ -8,9 +10,12 @@
 #include <glib/gstdio.h>
 
 #include <ftw.h>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace vcl::gtk {
 namespace {
@@ -48,14 +53,47 @@ GObjectRef<WebKitWebsiteDataManager> NewDataManager() {
   if (data.empty() || cache.empty()) {
     return GObjectRef<WebKitWebsiteDataManager>::Take(webkit.website_data_manager_new_ephemeral());
   }
-  auto manager = GObjectRef<WebKitWebsiteDataManager>::Take(webkit.website_data_manager_new(
-      "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr));
+  auto manager = GObjectRef<WebKitWebsiteDataManager>::Take(
+      webkit.website_data_manager_new("base-data-directory", data.c_str(), "base-cache-directory",
+                                      cache.c_str(), "origin-storage-ratio", OriginStorageRatio,
+                                      "total-storage-ratio", TotalStorageRatio, nullptr));
   // Without a file of their own, cookies last only as long as the program.
   GCharPtr cookies(g_build_filename(data.c_str(), "cookies.sqlite", nullptr));
   webkit.cookie_manager_set_persistent_storage(
       webkit.website_data_manager_get_cookie_manager(manager.Get()), cookies.get(),
       WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
   return manager;
+}
+
+constexpr int SessionReadyPatience = 5'000; // milliseconds
+
+struct SessionState {
+  GObjectRef<WebKitWebContext> context;
+  bool ready = false;                         // the service workers are gone
+  std::vector<std::function<void()>> waiting; // for that
+};
+
+void RunAll(std::vector<std::function<void()>> calls) {
+  for (auto& call : calls) {
+    Application->Guard(call);
+  }
+}
+
+// A clear's end, whatever its outcome (`data`: the std::function to run).
+void Cleared(GObject* manager, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<std::function<void()>> done(static_cast<std::function<void()>*>(data));
+  GError* error = nullptr;
+  WebKit().website_data_manager_clear_finish(reinterpret_cast<WebKitWebsiteDataManager*>(manager),
+                                             result, &error);
+  g_clear_error(&error);
+  (*done)();
+}
+
+void Clear(WebKitWebContext* session, WebKitWebsiteDataTypes types, std::function<void()> done) {
+  const WebKitFunctions& webkit = WebKit();
+  WebKitWebsiteDataManager* manager = webkit.web_context_get_website_data_manager(session);
+  webkit.website_data_manager_clear(manager, types, 0, nullptr, &Cleared,
+                                    new std::function<void()>(std::move(done)));
 }
 
 GObjectRef<WebKitWebContext> NewSession() {
@@ -74,13 +112,42 @@ GObjectRef<WebKitWebContext> NewSession() {
   return session;
 }
 
+SessionState& State() {
+  // Never released, like the engine's library: its processes and threads
+  // live until the program ends.
+  static auto* state = [] {
+    GObjectRef<WebKitWebContext> context = NewSession(); // may throw: nothing made yet
+    auto* made = new SessionState;
+    made->context = std::move(context);
+    auto becomeReady = [made] {
+      if (!std::exchange(made->ready, true)) {
+        RunAll(std::exchange(made->waiting, {}));
+      }
+    };
+    Clear(made->context.Get(), WEBKIT_WEBSITE_DATA_SERVICE_WORKER_REGISTRATIONS, becomeReady);
+    // An engine that never answers must not keep the page from loading.
+    StartTimer(SessionReadyPatience, becomeReady);
+    return made;
+  }();
+  return *state;
+}
+
 } // namespace
 
 WebKitWebContext* WebSession() {
-  // Never released, like the engine's library: its processes and threads
-  // live until the program ends.
-  static const auto* session = new GObjectRef<WebKitWebContext>(NewSession());
-  return session->Get();
+  return State().context.Get();
+}
+
+void WhenSessionReady(std::function<void()> ready) {
+  if (State().ready) {
+    ready();
+  } else {
+    State().waiting.push_back(std::move(ready));
+  }
+}
+
+void ClearSiteData(std::function<void()> done) {
+  Clear(WebSession(), WEBKIT_WEBSITE_DATA_ALL, std::move(done));
 }
 
 } // namespace vcl::gtk

@@ -11,9 +11,11 @@ namespace {
 // The library of the WebKitGTK 4.1 interface whose headers we build against.
 constexpr char LibraryName[] = "libwebkit2gtk-4.1.so.0";
 
+// Said in the user's language, with the system's reason and what to do.
 [[noreturn]] void Fail(const std::string& what) {
   const char* reason = dlerror();
-  throw Exception(FromUtf8(what + (reason != nullptr ? std::string(": ") + reason : "")));
+  throw Exception(FromUtf8(what + (reason != nullptr ? std::string("（") + reason + "）" : "") +
+                           "。请安装或更新 libwebkit2gtk-4.1-0 软件包，然后重新启动本程序。"));
 }
 
 WebKitFunctions Load() {
@@ -21,13 +23,13 @@ WebKitFunctions Load() {
   // engine's threads and types live until the program ends.
   void* library = dlopen(LibraryName, RTLD_LAZY | RTLD_GLOBAL);
   if (library == nullptr) {
-    Fail("The web engine cannot be loaded");
+    Fail("网页引擎无法加载");
   }
   WebKitFunctions functions;
 #define VARNELO_WEBKIT_RESOLVE(name)                                                               \
   functions.name = reinterpret_cast<decltype(functions.name)>(dlsym(library, "webkit_" #name));    \
   if (functions.name == nullptr) {                                                                 \
-    Fail("The web engine has no webkit_" #name);                                                   \
+    Fail("网页引擎缺少函数 webkit_" #name);                                                        \
   }
   VARNELO_WEBKIT_FUNCTIONS(VARNELO_WEBKIT_RESOLVE)
 #undef VARNELO_WEBKIT_RESOLVE
@@ -36,7 +38,7 @@ WebKitFunctions Load() {
   functions.soup_##name =                                                                          \
       reinterpret_cast<decltype(functions.soup_##name)>(dlsym(library, "soup_" #name));            \
   if (functions.soup_##name == nullptr) {                                                          \
-    Fail("The web engine has no soup_" #name);                                                     \
+    Fail("网页引擎缺少函数 soup_" #name);                                                          \
   }
   VARNELO_SOUP_FUNCTIONS(VARNELO_SOUP_RESOLVE)
 #undef VARNELO_SOUP_RESOLVE
@@ -44,7 +46,7 @@ WebKitFunctions Load() {
   functions.jsc_##name =                                                                           \
       reinterpret_cast<decltype(functions.jsc_##name)>(dlsym(library, "jsc_" #name));              \
   if (functions.jsc_##name == nullptr) {                                                           \
-    Fail("The web engine has no jsc_" #name);                                                      \
+    Fail("网页引擎缺少函数 jsc_" #name);                                                           \
   }
   VARNELO_JSC_FUNCTIONS(VARNELO_JSC_RESOLVE)
 #undef VARNELO_JSC_RESOLVE

@@ -16,6 +16,16 @@ namespace vcl::gtk {
   X(website_data_manager_new_ephemeral)                                                            \
   X(website_data_manager_get_cookie_manager)                                                       \
   X(website_data_manager_set_tls_errors_policy)                                                    \
+  X(website_data_manager_clear)                                                                    \
+  X(website_data_manager_clear_finish)                                                             \
+  X(web_context_get_website_data_manager)                                                          \
+  X(web_view_get_is_web_process_responsive)                                                        \
+  X(web_view_terminate_web_process)                                                                \
+  X(web_view_get_main_resource)                                                                    \
+  X(web_resource_get_data)                                                                         \
+  X(web_resource_get_data_finish)                                                                  \
+  X(uri_response_get_status_code)                                                                  \
+  X(response_policy_decision_get_response)                                                         \
   X(cookie_manager_set_persistent_storage)                                                         \
   X(web_context_new_with_website_data_manager)                                                     \
   X(web_view_new_with_context)                                                                     \

@@ -23,6 +23,7 @@ class LoadRetry;
 enum class TNavigateFailure {
   Network,     // no network, the name not found, refused, timed out
   Certificate, // the site's certificate is not valid: never loaded again by itself
+  Refused,     // the server said no (HTTP 4xx): never loaded again by itself
 };
 
 // Shows web pages. Its window handle is the parent of the windows that receive

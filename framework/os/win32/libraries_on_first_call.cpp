@@ -1,10 +1,11 @@
 // The shell and OLE Automation serve only what comes after the main window
-// shows (starting the client, the browser control), so they stay out of the
-// start-up: the program calls their functions through import slots of its
-// own, which point at first to a stand-in that loads the library, puts the
-// real function in the slot and calls it. (MinGW-w64's delay-load import
-// libraries leave the 32-bit slots empty.) A function missing here is an
-// undefined reference at link time, as neither library is linked.
+// shows (starting the client, the browser control, the addresses it hands to
+// the default browser), so they stay out of the start-up: the program calls
+// their functions through import slots of its own, which point at first to a
+// stand-in that loads the library, puts the real function in the slot and
+// calls it. (MinGW-w64's delay-load import libraries leave the 32-bit slots
+// empty.) A function missing here is an undefined reference at link time, as
+// neither library is linked.
 #include <windows.h>
 
 #include <oleauto.h>
@@ -35,6 +36,7 @@ constexpr wchar_t Shell[] = L"shell32.dll";
 constexpr wchar_t Automation[] = L"oleaut32.dll";
 
 HINSTANCE WINAPI FirstShellExecuteA(HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT);
+HINSTANCE WINAPI FirstShellExecuteW(HWND, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, INT);
 BOOL WINAPI FirstSHGetSpecialFolderPathA(HWND, LPSTR, int, BOOL);
 BSTR WINAPI FirstSysAllocStringLen(const OLECHAR*, UINT);
 void WINAPI FirstSysFreeString(BSTR);
@@ -48,6 +50,8 @@ void WINAPI FirstVariantInit(VARIANTARG*);
 extern "C" {
 void* shellExecuteA asm(IMPORT_SLOT(ShellExecuteA,
                                     24)) = reinterpret_cast<void*>(&FirstShellExecuteA);
+void* shellExecuteW asm(IMPORT_SLOT(ShellExecuteW,
+                                    24)) = reinterpret_cast<void*>(&FirstShellExecuteW);
 void* shGetSpecialFolderPathA asm(IMPORT_SLOT(SHGetSpecialFolderPathA, 16)) =
     reinterpret_cast<void*>(&FirstSHGetSpecialFolderPathA);
 void* sysAllocStringLen asm(IMPORT_SLOT(SysAllocStringLen,
@@ -66,6 +70,12 @@ namespace {
 HINSTANCE WINAPI FirstShellExecuteA(HWND window, LPCSTR verb, LPCSTR file, LPCSTR parameters,
                                     LPCSTR directory, INT show) {
   return Resolve<decltype(&ShellExecuteA)>(shellExecuteA, Shell, "ShellExecuteA")(
+      window, verb, file, parameters, directory, show);
+}
+
+HINSTANCE WINAPI FirstShellExecuteW(HWND window, LPCWSTR verb, LPCWSTR file, LPCWSTR parameters,
+                                    LPCWSTR directory, INT show) {
+  return Resolve<decltype(&ShellExecuteW)>(shellExecuteW, Shell, "ShellExecuteW")(
       window, verb, file, parameters, directory, show);
 }
 

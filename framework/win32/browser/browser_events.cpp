@@ -31,7 +31,27 @@ LONG NumberOf(const VARIANT& value) {
   if (V_VT(&value) == (VT_BYREF | VT_VARIANT) && V_VARIANTREF(&value) != nullptr) {
     return NumberOf(*V_VARIANTREF(&value));
   }
+  if (V_VT(&value) == VT_UI4) {
+    return static_cast<LONG>(V_UI4(&value));
+  }
   return V_VT(&value) == VT_I4 ? V_I4(&value) : 0;
+}
+
+// Sets an event's Cancel argument, a reference to a VARIANT_BOOL (or to a
+// variant holding one); false when it is neither.
+bool SetCancel(const VARIANT& cancel) {
+  if (V_VT(&cancel) == (VT_BYREF | VT_BOOL) && V_BOOLREF(&cancel) != nullptr) {
+    *V_BOOLREF(&cancel) = VARIANT_TRUE;
+    return true;
+  }
+  if (V_VT(&cancel) == (VT_BYREF | VT_VARIANT) && V_VARIANTREF(&cancel) != nullptr) {
+    VARIANT& inner = *V_VARIANTREF(&cancel);
+    if (V_VT(&inner) == VT_BOOL) {
+      V_BOOL(&inner) = VARIANT_TRUE;
+      return true;
+    }
+  }
+  return false;
 }
 
 } // namespace
@@ -59,9 +79,36 @@ HRESULT EventSink::Navigation(DISPID id, const DISPPARAMS& parameters) {
   return S_OK;
 }
 
+// NewWindow2(ppDisp, Cancel), NewWindow3(ppDisp, Cancel, dwFlags,
+// bstrUrlContext, bstrUrl): the arguments arrive last first. ppDisp stays
+// empty: the program never gives the page a window.
+HRESULT EventSink::NewWindow(DISPID id, const DISPPARAMS& parameters) {
+  const VARIANT* arguments = parameters.rgvarg;
+  if (id == DISPID_NEWWINDOW2) {
+    if (parameters.cArgs >= 2 && !engineSendsNewWindow3_) {
+      SetCancel(arguments[0]);
+    }
+    return S_OK;
+  }
+  if (parameters.cArgs < 5 || !SetCancel(arguments[3])) {
+    return E_INVALIDARG;
+  }
+  if (onNewWindow_) {
+    ComPtr<IDispatch> self = ComPtr<IDispatch>::Share(this);
+    NewWindowHandler handler = onNewWindow_;
+    String url = VariantText(arguments[0]);
+    auto flags = static_cast<DWORD>(NumberOf(arguments[2]));
+    Application->Guard([&] { handler(url, flags); });
+  }
+  return S_OK;
+}
+
 // DocumentComplete(pDisp, URL): the arguments arrive last first.
 HRESULT EventSink::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* parameters, VARIANT*,
                           EXCEPINFO*, UINT*) {
+  if (parameters != nullptr && (id == DISPID_NEWWINDOW2 || id == DISPID_NEWWINDOW3)) {
+    return NewWindow(id, *parameters);
+  }
   if (parameters != nullptr && id != DISPID_DOCUMENTCOMPLETE) {
     return Navigation(id, *parameters);
   }
@@ -77,6 +124,25 @@ HRESULT EventSink::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* parameters,
   DocumentCompleteHandler handler = onDocumentComplete_;
   Application->Guard([&] { handler(pDisp, url); });
   return S_OK;
+}
+
+bool EngineSendsNewWindow3(IDispatch* control) {
+  ComPtr<ITypeInfo> controlInfo;
+  if (control == nullptr ||
+      FAILED(control->GetTypeInfo(0, LOCALE_USER_DEFAULT, controlInfo.Receive())) || !controlInfo) {
+    return false;
+  }
+  ComPtr<ITypeLib> library;
+  UINT index = 0;
+  ComPtr<ITypeInfo> events;
+  if (FAILED(controlInfo->GetContainingTypeLib(library.Receive(), &index)) || !library ||
+      FAILED(library->GetTypeInfoOfGuid(DIID_DWebBrowserEvents2, events.Receive())) || !events) {
+    return false;
+  }
+  wchar_t name[] = L"NewWindow3";
+  LPOLESTR names[] = {name};
+  MEMBERID member = MEMBERID_NIL;
+  return SUCCEEDED(events->GetIDsOfNames(names, 1, &member)) && member == DISPID_NEWWINDOW3;
 }
 
 } // namespace vcl::win32::browser

@@ -1,7 +1,8 @@
 // The receiver of the browser control's DWebBrowserEvents2: the completion of
-// a document, and the course of each load (begun, failed, completed), from
-// which the page's own loads are told apart from its frames'. Other events
-// are ignored.
+// a document, the course of each load (begun, failed, completed), from which
+// the page's own loads are told apart from its frames', and the page's
+// requests for new windows, which are always cancelled. Other events are
+// ignored.
 #pragma once
 
 #include "browser_com.h"
@@ -26,10 +27,21 @@ public:
   };
   void SetNavigationHandlers(NavigationHandlers handlers) { navigation_ = std::move(handlers); }
 
+  // A new window the page asked for (NewWindow3), cancelled before the
+  // handler hears of it: its address and its NWMF flags.
+  using NewWindowHandler = std::function<void(const String& url, DWORD flags)>;
+  void SetNewWindowHandler(NewWindowHandler handler) { onNewWindow_ = std::move(handler); }
+  // Whether the engine reports new windows with NewWindow3 (every engine
+  // since Windows XP SP2). Until told so, the sink cancels NewWindow2 too,
+  // the older event, which carries no address; an engine with NewWindow3
+  // sends that instead, and cancelling NewWindow2 there could keep it back.
+  void SetEngineSendsNewWindow3(bool sends) { engineSendsNewWindow3_ = sends; }
+
   // Stops the handlers: the control may hold the sink a little longer.
   void Detach() {
     onDocumentComplete_ = nullptr;
     navigation_ = {};
+    onNewWindow_ = nullptr;
   }
 
   // IUnknown
@@ -41,9 +53,16 @@ public:
 
 private:
   HRESULT Navigation(DISPID id, const DISPPARAMS& parameters);
+  HRESULT NewWindow(DISPID id, const DISPPARAMS& parameters);
 
   DocumentCompleteHandler onDocumentComplete_;
   NavigationHandlers navigation_;
+  NewWindowHandler onNewWindow_;
+  bool engineSendsNewWindow3_ = false;
 };
+
+// Whether the control's event interface, as its type library describes it,
+// has NewWindow3.
+bool EngineSendsNewWindow3(IDispatch* control);
 
 } // namespace vcl::win32::browser

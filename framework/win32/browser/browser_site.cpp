@@ -1,5 +1,7 @@
 #include "browser_site.h"
 
+#include "page_shortcuts.h"
+
 #include <idispids.h>
 
 namespace vcl::win32::browser {
@@ -179,8 +181,11 @@ HRESULT Site::ResizeBorder(LPCRECT, IOleInPlaceUIWindow*, BOOL) {
   return S_OK;
 }
 
-HRESULT Site::TranslateAccelerator(LPMSG, const GUID*, DWORD) {
-  return S_FALSE;
+// The document asks its host about each of its shortcuts first: S_OK takes
+// it. The ones that lead out of the page do nothing (page_shortcuts.h); the
+// rest are the document's.
+HRESULT Site::TranslateAccelerator(LPMSG message, const GUID*, DWORD) {
+  return message != nullptr && IsRefusedShortcut(PageKeyOf(*message)) ? S_OK : S_FALSE;
 }
 
 HRESULT Site::GetOptionKeyPath(LPOLESTR* key, DWORD) {

@@ -1,7 +1,11 @@
 #include "web_browser.h"
 
 #include "com_error.h"
+#include "new_window_rule.h"
+#include "page_shortcuts.h"
 #include "web_browser_peer.h"
+
+#include <shellapi.h>
 
 #include <utility>
 
@@ -23,6 +27,11 @@ WebBrowserPeer::WebBrowserPeer(TWebBrowser& browser, HWND parent)
          outcome_.Failed(where, url, status);
        },
        [this](IDispatch* where, const String& url) { outcome_.Completed(where, url); }});
+  events_->SetNewWindowHandler([this](const String& url, DWORD flags) {
+    if (HandsOffNewWindow(url, flags)) {
+      OpenInDefaultBrowser(url);
+    }
+  });
   host_.KeyFilter = [this](MSG& message) { return TranslateKeyMessage(message); };
   host_.FrameActivation = [this](bool active) { FrameActivated(active); };
   host_.FocusWanted = [this] { FocusPage(); };
@@ -51,6 +60,7 @@ void WebBrowserPeer::CreateControl() {
       ThrowIfFailed(E_NOINTERFACE);
     }
     ThrowIfFailed(control_->put_Silent(silent_ ? VARIANT_TRUE : VARIANT_FALSE));
+    events_->SetEngineSendsNewWindow3(EngineSendsNewWindow3(control_.Get()));
   } catch (...) {
     Close();
     throw;
@@ -174,7 +184,19 @@ void WebBrowserPeer::SetSilent(bool silent) {
   }
 }
 
+// The user's default browser, through the shell, as the launch button starts
+// the client: where no program can open the address, the shell says so.
+void WebBrowserPeer::OpenInDefaultBrowser(const String& url) {
+  ShellExecuteW(GetAncestor(host_.Handle(), GA_ROOT), L"open", url.c_str(), nullptr, nullptr,
+                SW_SHOWNORMAL);
+}
+
+// The control's shortcuts that lead out of the page end here: taken, and
+// given to no one.
 bool WebBrowserPeer::TranslateKeyMessage(MSG& message) {
+  if (IsRefusedShortcut(PageKeyOf(message))) {
+    return true;
+  }
   IOleInPlaceActiveObject* object = ActiveObject();
   return object != nullptr && object->TranslateAccelerator(&message) == S_OK;
 }

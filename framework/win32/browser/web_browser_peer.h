@@ -40,7 +40,9 @@ public:
   IWebBrowser2* Control() const { return control_.Get(); }
   // What the control reports its events to.
   IDispatch* EventReceiver() const { return events_.Get(); }
-  // Offers a keyboard message to the in-place active control; true when it took it.
+  // Offers a keyboard message to the in-place active control; true when it
+  // took it, or when the key is a shortcut of the control that the program
+  // refuses (page_shortcuts.h).
   bool TranslateKeyMessage(MSG& message);
 
 private:
@@ -56,6 +58,8 @@ private:
   void FrameActivated(bool active);
   // The keyboard goes to the page.
   void FocusPage();
+  // A new window the user asked for, given to the user's default browser.
+  void OpenInDefaultBrowser(const String& url);
   // The in-place active object: it hears of the frame's activation and is
   // offered the keys. nullptr before the control exists.
   IOleInPlaceActiveObject* ActiveObject() const;

@@ -31,9 +31,13 @@ TEST(ErrorPage, SaysWhatHappenedInChineseWithTheAddressAndAReloadButton) {
     LoadFailure failure;
     const char* heading;
   };
-  for (Case c : {Case{LoadFailure::NoNetwork, "没有连接到网络"},
-                 Case{LoadFailure::NoAnswer, "服务暂时无法访问"},
-                 Case{LoadFailure::Certificate, "网站的安全证书无效"}}) {
+  for (Case c :
+       {Case{LoadFailure::NoNetwork, "没有连接到网络"},
+        Case{LoadFailure::NoAnswer, "服务暂时无法访问"},
+        Case{LoadFailure::Certificate, "网站的安全证书无效"},
+        Case{LoadFailure::ServerError, "服务暂时无法访问"},
+        Case{LoadFailure::Refused, "服务器拒绝了请求"},
+        Case{LoadFailure::Stopped, "页面加载已停止"}, Case{LoadFailure::Crashed, "页面意外停止"}}) {
     SCOPED_TRACE(c.heading);
     std::string page = ErrorPageHtml(c.failure, "https://portal.example/", "错误代码：x 1");
     EXPECT_NE(page.find(std::string("<h1>") + c.heading + "</h1>"), std::string::npos);
@@ -144,6 +148,23 @@ TEST(LoadFailure, TheEnginesErrorsInTheUsersTerms) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(ClassifyLoadFailure(c.error, c.networkAvailable), c.expected);
+  }
+}
+
+TEST(LoadFailure, AnHttpErrorWithAnEmptyPageIsTheServersFailureOrItsNo) {
+  const struct {
+    int status;
+    LoadFailure expected;
+  } cases[] = {
+      {500, LoadFailure::ServerError}, {502, LoadFailure::ServerError},
+      {503, LoadFailure::ServerError}, {599, LoadFailure::ServerError},
+      {408, LoadFailure::ServerError}, {429, LoadFailure::ServerError},
+      {400, LoadFailure::Refused},     {401, LoadFailure::Refused},
+      {403, LoadFailure::Refused},     {404, LoadFailure::Refused},
+      {410, LoadFailure::Refused},     {451, LoadFailure::Refused},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(vcl::gtk::ClassifyHttpError(c.status), c.expected) << c.status;
   }
 }
 

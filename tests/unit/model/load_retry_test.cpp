@@ -105,18 +105,22 @@ TEST_F(LoadRetryTest, TheNetworkSayingSoAgainWhileARetryLoadsReloadsOnceMoreOnly
   EXPECT_EQ(Reloads(), 2);
 }
 
-TEST_F(LoadRetryTest, ACertificateFailureIsNeverRetried) {
+TEST_F(LoadRetryTest, ACertificateFailureOrARefusalIsNeverRetried) {
   struct Case {
     const char* name;
+    TNavigateFailure failure;
     bool networkFailureFirst;
   };
-  for (Case c : {Case{"alone", false}, Case{"after a network failure", true}}) {
+  for (Case c : {Case{"certificate", TNavigateFailure::Certificate, false},
+                 Case{"certificate after a network failure", TNavigateFailure::Certificate, true},
+                 Case{"refused", TNavigateFailure::Refused, false},
+                 Case{"refused after a network failure", TNavigateFailure::Refused, true}}) {
     SCOPED_TRACE(c.name);
     int before = Reloads();
     if (c.networkFailureFirst) {
       Fail();
     }
-    Fail(TNavigateFailure::Certificate);
+    Fail(c.failure);
     world.NetworkReturns();
     world.AdvanceTime(3'600'000);
     EXPECT_EQ(Reloads(), before);
