@@ -51,6 +51,12 @@ String TControl::AccessibleName() const {
   if (const TLabel* label = LabelNaming(*this)) {
     return label->Caption;
   }
+  if (auto* button = dynamic_cast<const TBitBtn*>(this)) {
+    return button->Caption;
+  }
+  if (auto* label = dynamic_cast<const TLabel*>(this)) {
+    return label->Caption;
+  }
   return {};
 }
 

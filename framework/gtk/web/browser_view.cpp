@@ -64,6 +64,12 @@ public:
     child_.SetVisible(visible_ && engineStarted_);
   }
   void SetText(const String&) override {}
+  // F6 from the title bar: the page takes the keyboard.
+  void SetFocus() override {
+    if (View() != nullptr) {
+      gtk_widget_grab_focus(GTK_WIDGET(View()));
+    }
+  }
   void Navigate(const String& url) override {
     if (View() != nullptr) {
       failedLoads_->Load(ToUtf8(url));
@@ -130,6 +136,7 @@ private:
     signals_.Connect(view, "web-process-terminated", G_CALLBACK(&BrowserView::OnProcessEnded),
                      this);
     child_.Attach(view);
+    atk_object_set_name(gtk_widget_get_accessible(view), ToUtf8(browser_.AccessibleName()).c_str());
     SetVisible(visible_);
     MarkWidget(view, &page_);
     if (pendingUrl_) {

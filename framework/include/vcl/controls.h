@@ -58,7 +58,8 @@ public:
   // The role with Automatic resolved for a picture (Hidden); a windowed
   // control keeps Automatic: its native window says what it is.
   TAccessibleRole AccessibleRole() const;
-  // The stated name, else a label's caption that names the control, else "".
+  // The stated name, else the caption of a label that names the control, else
+  // a button's or label's own caption, else "".
   String AccessibleName() const;
   String AccessibleDescription() const;
   // In the accessibility tree now: not hidden, showing, and a busy indicator
