@@ -46,8 +46,8 @@ LONG RoleOf(TAccessibleRole role) {
   case TAccessibleRole::Picture:
     return ROLE_SYSTEM_GRAPHIC;
   case TAccessibleRole::BusyIndicator:
-    // As the system's own animation control, which shows work under way.
-    return ROLE_SYSTEM_ANIMATION;
+    // A progress bar without a value, busy: work under way of no known length.
+    return ROLE_SYSTEM_PROGRESSBAR;
   case TAccessibleRole::PageArea:
   case TAccessibleRole::Pane:
     return ROLE_SYSTEM_PANE;
