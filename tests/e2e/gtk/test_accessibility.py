@@ -36,7 +36,7 @@ class Accessibility(VarneloTestCase):
     def wait_focused(self, name):
         wait.until(lambda: self.focused_name() == [name], 20, f"{name} to have the focus")
 
-    def close_dialog_and_box(self):
+    def close_dialog_and_box(self, tab_to_browse=False):
         dialog = x11.wait_for_window(LOCATION_DIALOG_TITLE, self.program.pid)
         tree = self.bus.wait_for(
             self.pid, lambda t: by_name(t, "text", "交易软件所在位置"), 30,
@@ -44,6 +44,11 @@ class Accessibility(VarneloTestCase):
         self.assertIn(["labelled-by", ["交易软件所在位置"]], tree["relations"])
         x11.focus(dialog)
         wait.until(lambda: x11.has_focus(dialog), 10, "the dialog to take the keyboard")
+        if tab_to_browse:
+            x11.key("Tab")
+            wait.until(lambda: ("push button", "浏览...") in self.bus.focused(self.pid), 20,
+                       "浏览... to have the focus")
+            self.screenshot("browse-focus-ring")
         x11.key("alt+F4")
         wait.until(lambda: not x11.is_viewable(dialog), 10, "the dialog to close")
         box = x11.wait_for_window(APPLICATION_TITLE, self.program.pid)
@@ -95,7 +100,7 @@ class Accessibility(VarneloTestCase):
         self.wait_for_screen(ring_drawn, "the focus ring round the launch button", "focus-ring")
 
         x11.key("Return")
-        self.close_dialog_and_box()
+        self.close_dialog_and_box(tab_to_browse=True)
         self.wait_focused(LAUNCH)
         wait.until(lambda: x11.has_focus(self.window), 10, "the window to have the keyboard again")
         self.wait_for_screen(ring_drawn, "the ring after the box", "focus-ring-after-box")

@@ -22,7 +22,7 @@ class AccessibilitySession:
         self._environment = dict(environment)
         self._daemon = subprocess.Popen(
             ["dbus-daemon", "--session", "--nofork", "--print-address=1"],
-            stdout=subprocess.PIPE, env=self._environment, text=True)
+            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=self._environment, text=True)
         self.address = self._daemon.stdout.readline().strip()
         if not self.address:
             raise RuntimeError("dbus-daemon gave no address")
