@@ -9,6 +9,7 @@ import unittest
 
 from e2e import wait, x11
 from e2e.atspi import AccessibilitySession
+from e2e.x11 import Rect
 from e2e.varnelo import (APPLICATION_TITLE, CLOSE_BUTTON, LAUNCH_BUTTON, LOCATION_DIALOG_TITLE,
                          MINIMIZE_BUTTON, VarneloTestCase)
 
@@ -109,6 +110,36 @@ class Accessibility(VarneloTestCase):
         x11.key("F6")
         wait.until(lambda: self.focused_name() == [], 20, "the buttons to lose the focus")
         self.wait_for_screen(lambda shot: not ring_drawn(shot), "the ring to go", "ring-gone")
+
+
+class DialogColours(VarneloTestCase):
+    def test_the_label_stays_readable_on_the_dialog_under_an_inverse_high_contrast_theme(self):
+        self.start_portal()
+        self.program, self.window = self.start_varnelo(
+            env=self.user.environment(GTK_THEME="HighContrastInverse"))
+        self.click_at(self.window, (LAUNCH_BUTTON.x + 100, LAUNCH_BUTTON.y + 17))
+        dialog = x11.wait_for_window(LOCATION_DIALOG_TITLE, self.program.pid)
+        area = x11.geometry(dialog)
+        label = Rect(area.x + 32, area.y + 32, 96, 13)
+        face = (area.x + 8, area.y + 8)  # bare dialog face, left of the label
+
+        def strongest(shot):
+            background = shot.pixel(*face)
+            return max(contrast(shot.pixel(x, y), background)
+                       for y in range(label.y, label.bottom) for x in range(label.x, label.right))
+
+        shot = self.wait_for_screen(lambda s: strongest(s) > 1.5, "the label drawn", "label")
+        self.assertGreaterEqual(strongest(shot), 4.5)
+
+
+def contrast(a, b):
+    def luminance(rgb):
+        c = [v / 255 for v in rgb]
+        c = [v / 12.92 if v <= 0.03928 else ((v + 0.055) / 1.055) ** 2.4 for v in c]
+        return 0.2126 * c[0] + 0.7152 * c[1] + 0.0722 * c[2]
+
+    la, lb = luminance(a), luminance(b)
+    return (max(la, lb) + 0.05) / (min(la, lb) + 0.05)
 
 
 if __name__ == "__main__":
