@@ -26,7 +26,8 @@ class Accessibility(VarneloTestCase):
         super().setUp()
         self.bus = AccessibilitySession(self.user.environment())
         self.addCleanup(self.bus.stop)
-        self.start_portal()
+        self.portal = self.start_portal()
+        self.portal.hold_page()  # the page loads when a test lets it
         env = self.bus.program_environment(self.user.environment())
         self.program, self.window = self.start_varnelo(env=env)
         self.pid = self.program.pid
@@ -63,6 +64,9 @@ class Accessibility(VarneloTestCase):
         area = x11.geometry(self.window)
         tree = self.bus.wait_for(self.pid, lambda t: by_name(t, "push button", LAUNCH) and t, 60,
                                  "the title bar's buttons in the tree")
+        loading = by_name(tree, "progress bar", "正在加载")
+        self.assertIsNotNone(loading, "no busy indicator while the page loads")
+        self.assertIn("busy", loading["states"])
         for name, rect in ((LAUNCH, LAUNCH_BUTTON), (MINIMIZE, MINIMIZE_BUTTON),
                            (CLOSE, CLOSE_BUTTON)):
             button = by_name(tree, "push button", name)
@@ -74,11 +78,15 @@ class Accessibility(VarneloTestCase):
         frame = next(n for n in tree if n["role"] == "frame")
         self.assertEqual(frame["name"], "Form1")
 
+        self.portal.release_page()
         self.wait_for_page(self.window)
+        self.bus.wait_for(self.pid, lambda t: not by_name(t, "progress bar", "正在加载"), 20,
+                          "the busy indicator to leave the tree once the page shows")
         self.assertTrue(self.bus.act(self.pid, "push button", LAUNCH))
         self.close_dialog_and_box()
 
     def test_f6_tab_and_enter_start_the_launch_and_the_focus_comes_back(self):
+        self.portal.release_page()
         self.wait_for_page(self.window)
         self.bus.wait_for(self.pid, lambda t: by_name(t, "push button", LAUNCH), 60,
                           "the launch button in the tree")
