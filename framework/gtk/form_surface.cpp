@@ -44,6 +44,9 @@ struct Surface {
   TForm* form;
   // The pictures' accessible objects, made when first asked for.
   std::map<TControl*, GObjectRef<AtkObject>>* pictures;
+  // Whether anyone (a screen reader through the accessibility bus) has asked
+  // for the children: until then changes are announced to nobody.
+  bool childrenAsked;
 };
 struct SurfaceClass {
   GtkLayoutClass parent_class;
@@ -109,6 +112,7 @@ gint SurfaceNChildren(AtkObject* accessible) {
   Surface* surface = SurfaceOfAccessible(accessible);
   gint children = ContainerChildren(accessible);
   if (surface != nullptr && surface->form != nullptr) {
+    surface->childrenAsked = true;
     children += static_cast<gint>(surface->form->AccessiblePictures().size());
   }
   return children;
@@ -123,6 +127,7 @@ AtkObject* SurfaceRefChild(AtkObject* accessible, gint index) {
   if (surface == nullptr || surface->form == nullptr) {
     return nullptr;
   }
+  surface->childrenAsked = true;
   auto pictures = surface->form->AccessiblePictures();
   auto at = static_cast<std::size_t>(index - widgets);
   if (at >= pictures.size()) {
@@ -169,6 +174,7 @@ void surface_class_init(SurfaceClass* klass) {
 }
 void surface_init(Surface* surface) {
   surface->form = nullptr;
+  surface->childrenAsked = false;
   surface->pictures = new std::map<TControl*, GObjectRef<AtkObject>>();
 }
 
@@ -321,6 +327,9 @@ void SurfacePictureFocusChanged(GtkWidget* widget, TControl* picture) {
   } else {
     gtk_widget_set_can_focus(widget, FALSE);
   }
+  if (!surface->childrenAsked) {
+    return;
+  }
   for (auto& [control, object] : *surface->pictures) {
     if (control != picture) {
       atk_object_notify_state_change(object.Get(), ATK_STATE_FOCUSED, FALSE);
@@ -333,6 +342,9 @@ void SurfacePictureFocusChanged(GtkWidget* widget, TControl* picture) {
 
 void SurfaceAccessibleChanged(GtkWidget* widget, TControl& control) {
   Surface* surface = AsSurface(widget);
+  if (!surface->childrenAsked) {
+    return;
+  }
   AtkObject* accessible = gtk_widget_get_accessible(widget);
   AtkObject* object = PictureObject(surface, &control);
   // Where it stands (or stood) among the children.
