@@ -310,10 +310,6 @@ namespace vcl::gtk {
 GtkWidget* NewFormSurface(TForm& form) {
   GtkWidget* widget = GTK_WIDGET(g_object_new(surface_get_type(), nullptr));
   AsSurface(widget)->form = &form;
-  if (!form.AccessibleDescription().empty()) {
-    atk_object_set_description(gtk_widget_get_accessible(widget),
-                               ToUtf8(form.AccessibleDescription()).c_str());
-  }
   return widget;
 }
 

@@ -34,6 +34,11 @@ public:
     gtk_widget_add_events(client_.Get(), GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
                                              GDK_POINTER_MOTION_MASK);
     gtk_widget_show(client_.Get());
+    // What the program is, for a screen reader: the caption stays the form's.
+    if (String description = form.AccessibleDescription(); !description.empty()) {
+      atk_object_set_description(gtk_widget_get_accessible(window_.Get()),
+                                 ToUtf8(description).c_str());
+    }
 
     GtkWindow* window = Window();
     // Positions name the client area's corner: the frame a window manager adds

@@ -77,6 +77,7 @@ class Accessibility(VarneloTestCase):
                              [area.x + rect.x, area.y + rect.y, rect.width, rect.height], name)
         frame = next(n for n in tree if n["role"] == "frame")
         self.assertEqual(frame["name"], "Form1")
+        self.assertIn("交易软件", frame["description"])  # what the program is
 
         self.portal.release_page()
         self.wait_for_page(self.window)
