@@ -14,6 +14,29 @@ const TFont& FontOf(TWinControl& control) {
   return form != nullptr ? form->Font() : standard;
 }
 
+class LabelWidget;
+
+// The label that names a control (TLabel::FocusControl), if its window exists.
+GtkWidget* LabelWidgetNaming(const TWinControl& control);
+
+// The model's accessible name and description; a label that names the
+// control is tied to it (labelled-by and label-for relations).
+void NameForScreenReaders(GtkWidget* widget, const TWinControl& control) {
+  AtkObject* accessible = gtk_widget_get_accessible(widget);
+  if (String name = control.AccessibleName(); !name.empty()) {
+    atk_object_set_name(accessible, ToUtf8(name).c_str());
+  }
+  if (String description = control.AccessibleDescription(); !description.empty()) {
+    atk_object_set_description(accessible, ToUtf8(description).c_str());
+  }
+  if (GtkWidget* label = LabelWidgetNaming(control)) {
+    gtk_label_set_mnemonic_widget(GTK_LABEL(label), widget);
+    AtkObject* labelAccessible = gtk_widget_get_accessible(label);
+    atk_object_add_relationship(accessible, ATK_RELATION_LABELLED_BY, labelAccessible);
+    atk_object_add_relationship(labelAccessible, ATK_RELATION_LABEL_FOR, accessible);
+  }
+}
+
 // A panel: a layout of its own for its children, filled with its colour and
 // its caption centred, as a panel without bevel shows them.
 class PanelWidget final : public backend::ControlPeer, public Container {
@@ -67,7 +90,11 @@ public:
     gtk_label_set_xalign(GTK_LABEL(child_.Widget()), 0);
     gtk_label_set_yalign(GTK_LABEL(child_.Widget()), 0);
     ApplyControlStyle(child_.Widget(), FontOf(label));
+    // The form paints its own fixed face colour: the text takes the form's
+    // fixed colour too, never a theme's (light text on the light face).
+    ApplyTextColour(child_.Widget(), ColorToRGB(FontOf(label).Color));
   }
+  GtkWidget* Widget() const { return child_.Widget(); }
   HWND Handle() const override { return child_.Handle(); }
   void SetBounds(const TRect& rect) override { child_.SetBounds(rect); }
   void SetVisible(bool visible) override { child_.SetVisible(visible); }
@@ -79,12 +106,27 @@ private:
   ChildWidget child_;
 };
 
+GtkWidget* LabelWidgetNaming(const TWinControl& control) {
+  if (control.Owner() == nullptr) {
+    return nullptr;
+  }
+  for (TComponent* c : control.Owner()->Components()) {
+    auto* label = dynamic_cast<TLabel*>(c);
+    if (label != nullptr && label->FocusControl == &control) {
+      auto* peer = dynamic_cast<LabelWidget*>(label->Peer());
+      return peer != nullptr ? peer->Widget() : nullptr;
+    }
+  }
+  return nullptr;
+}
+
 class EditWidget final : public backend::ControlPeer {
 public:
   EditWidget(TEdit& edit, backend::ControlPeer& parent)
       : edit_(edit), child_(gtk_entry_new(), edit, parent) {
     ApplyControlStyle(child_.Widget(), FontOf(edit));
     signals_.Connect(child_.Widget(), "changed", G_CALLBACK(&EditWidget::OnChanged), this);
+    NameForScreenReaders(child_.Widget(), edit);
   }
   HWND Handle() const override { return child_.Handle(); }
   void SetBounds(const TRect& rect) override { child_.SetBounds(rect); }
@@ -123,6 +165,7 @@ public:
     gtk_button_set_image_position(native, GTK_POS_LEFT);
     ApplyControlStyle(child_.Widget(), FontOf(button));
     signals_.Connect(child_.Widget(), "clicked", G_CALLBACK(&GlyphButtonWidget::OnClicked), this);
+    NameForScreenReaders(child_.Widget(), button);
   }
   HWND Handle() const override { return child_.Handle(); }
   void SetBounds(const TRect& rect) override { child_.SetBounds(rect); }

@@ -5,6 +5,7 @@
 #include "app_icon.h"
 #include "dialog_frame.h"
 #include "form_canvas.h"
+#include "form_surface.h"
 #include "message_loop.h"
 #include "peers.h"
 #include "window_nodes.h"
@@ -25,7 +26,7 @@ public:
       : form_(form),
         // GTK keeps toplevel windows alive itself; we add a reference of ours.
         window_(GObjectRef<GtkWidget>::Share(gtk_window_new(GTK_WINDOW_TOPLEVEL))),
-        client_(GObjectRef<GtkWidget>::Take(gtk_layout_new(nullptr, nullptr))) {
+        client_(GObjectRef<GtkWidget>::Take(NewFormSurface(form))) {
     node_.Control = &form;
     MarkWidget(window_.Get(), &node_);
     MarkWidget(client_.Get(), &node_);
@@ -33,6 +34,11 @@ public:
     gtk_widget_add_events(client_.Get(), GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
                                              GDK_POINTER_MOTION_MASK);
     gtk_widget_show(client_.Get());
+    // What the program is, for a screen reader: the caption stays the form's.
+    if (String description = form.AccessibleDescription(); !description.empty()) {
+      atk_object_set_description(gtk_widget_get_accessible(window_.Get()),
+                                 ToUtf8(description).c_str());
+    }
 
     GtkWindow* window = Window();
     // Positions name the client area's corner: the frame a window manager adds
@@ -51,6 +57,7 @@ public:
     signals_.Connect(window_.Get(), "configure-event", G_CALLBACK(&FormWindow::OnConfigure), this);
     signals_.Connect(window_.Get(), "key-press-event", G_CALLBACK(&FormWindow::OnKeyPress), this);
     signals_.Connect(window_.Get(), "map-event", G_CALLBACK(&FormWindow::OnMap), this);
+    signals_.Connect(window_.Get(), "set-focus", G_CALLBACK(&FormWindow::OnSetFocus), this);
     signals_.Connect(window_.Get(), "unmap-event", G_CALLBACK(&FormWindow::OnUnmap), this);
     signals_.Connect(window_.Get(), "window-state-event", G_CALLBACK(&FormWindow::OnWindowState),
                      this);
@@ -164,6 +171,23 @@ public:
     }
   }
 
+  void PictureFocusChanged(TControl* picture) override {
+    SurfacePictureFocusChanged(client_.Get(), picture);
+  }
+  void AccessibleChanged(TControl& control) override {
+    SurfaceAccessibleChanged(client_.Get(), control);
+  }
+  // Without a window manager nobody else activates the window again.
+  void TakeFocusBack() override {
+    if (!gtk_widget_get_mapped(window_.Get())) {
+      return;
+    }
+    FocusMappedWindow(window_.Get());
+    if (GtkWidget* focus = gtk_window_get_focus(Window())) {
+      gtk_widget_grab_focus(focus);
+    }
+  }
+
 private:
   GtkWindow* OwnerWindow() const {
     auto* owner = dynamic_cast<TForm*>(form_.Owner());
@@ -227,6 +251,15 @@ private:
     me->ReportPosition();
     FocusMappedWindow(me->window_.Get());
     return FALSE;
+  }
+
+  // The focus went to a widget of the window (a click into the page): the
+  // pictures no longer have the keyboard.
+  static void OnSetFocus(GtkWindow*, GtkWidget* widget, gpointer self) {
+    auto* me = static_cast<FormWindow*>(self);
+    if (widget != me->client_.Get() && me->form_.FocusedPicture() != nullptr) {
+      Application->Guard([me] { me->form_.PictureFocusLost(); });
+    }
   }
 
   static gboolean OnUnmap(GtkWidget*, GdkEvent*, gpointer self) {

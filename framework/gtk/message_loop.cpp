@@ -136,6 +136,26 @@ void DispatchToModel(const MSG& msg) {
   DeliverMouseMessage(*form, msg.message, msg.lParam);
 }
 
+bool FormKeyUsed(HWND target, const MSG& msg, guint state) {
+  TForm* form = FormOfNode(target);
+  if (form == nullptr || msg.wParam == 0) {
+    return false;
+  }
+  TShiftState shift;
+  if (state & GDK_SHIFT_MASK) {
+    shift.insert(TShiftStateItem::ssShift);
+  }
+  if (state & GDK_CONTROL_MASK) {
+    shift.insert(TShiftStateItem::ssCtrl);
+  }
+  if (state & GDK_MOD1_MASK) {
+    shift.insert(TShiftStateItem::ssAlt);
+  }
+  bool used = false;
+  Application->Guard([&] { used = form->PictureKey(msg.wParam, shift); });
+  return used;
+}
+
 guint SwallowedMask() {
   guint mask = 0;
   mask |= swallowedButtons[1] ? GDK_BUTTON1_MASK : 0;
@@ -175,6 +195,11 @@ void OnEvent(GdkEvent* event, gpointer) {
   }
   bool release = event->type == GDK_BUTTON_RELEASE;
   bool handled = Application->FilterMessage(*msg);
+  // After the hook and before the focused widget: the form's keys (F6, the
+  // keys among the title bar's pictures).
+  if (!handled && event->type == GDK_KEY_PRESS && FormKeyUsed(target, *msg, event->key.state)) {
+    return;
+  }
   if (release && tracked && std::exchange(swallowedButtons[button], false)) {
     return; // the rest of a click whose press was swallowed
   }

@@ -43,7 +43,17 @@ void Dispatch(const MSG& msg) {
     return;
   }
   if (msg.message == WM_KEYDOWN) {
-    form->KeyPressed(msg.wParam);
+    TShiftState shift;
+    if (msg.lParam & 1) {
+      shift.insert(TShiftStateItem::ssShift);
+    }
+    if (msg.lParam & 2) {
+      shift.insert(TShiftStateItem::ssCtrl);
+    }
+    if (msg.lParam & 4) {
+      shift.insert(TShiftStateItem::ssAlt);
+    }
+    form->KeyPressed(msg.wParam, shift);
     return;
   }
   if (control != form) {

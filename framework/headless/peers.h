@@ -17,6 +17,7 @@ public:
   void SetVisible(bool visible) override { visible_ = visible; }
   void SetText(const String& text) override { text_ = text; }
   void SetColor(TColor rgb) override { color_ = rgb; }
+  void SetFocus() override { World::Get().NativeFocus = node_.Control; }
 
   const TRect& Bounds() const { return bounds_; }
   TColor Color() const { return color_; }
@@ -44,6 +45,7 @@ public:
   void SetBounds(const TRect& rect) override { bounds_ = rect; }
   void SetVisible(bool) override {}
   void SetText(const String&) override {}
+  void SetFocus() override { World::Get().NativeFocus = &browser_; }
   void Navigate(const String& url) override { World::Get().RecordNavigation(url); }
   void SetSilent(bool silent) override { World::Get().SilentFlags[&browser_] = silent; }
 
@@ -69,6 +71,11 @@ public:
   void BringToFront() override { ++Record().BroughtToFront; }
   void BeginMove() override { ++Record().MovesStarted; }
   void Invalidate(const TRect& rect) override { Record().Invalidated.push_back(rect); }
+  void PictureFocusChanged(TControl* picture) override { Record().FocusedPicture = picture; }
+  void AccessibleChanged(TControl& control) override {
+    Record().AccessibleChanges.push_back(control.Name);
+  }
+  void TakeFocusBack() override { ++Record().FocusTakenBack; }
 
 private:
   WindowRecord& Record() { return World::Get().Windows[&form_]; }

@@ -101,13 +101,16 @@ void World::Click(TControl* control) {
   ClickAt(control->ParentForm(), {r.Left + r.Width() / 2, r.Top + r.Height() / 2});
 }
 
-void World::PressKey(WPARAM key) {
+void World::PressKey(WPARAM key, TShiftState shift) {
   TForm* form = ActiveForm();
   if (form == nullptr) {
     return;
   }
   TWinControl* target = form->ActiveControl() != nullptr ? form->ActiveControl() : form;
   Post(target->Handle(), WM_KEYDOWN, key, {});
+  Queue.back().lParam = (shift.contains(TShiftStateItem::ssShift) ? 1 : 0) |
+                        (shift.contains(TShiftStateItem::ssCtrl) ? 2 : 0) |
+                        (shift.contains(TShiftStateItem::ssAlt) ? 4 : 0);
 }
 
 void World::PressCloseBox(TForm* form) {

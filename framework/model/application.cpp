@@ -1,4 +1,5 @@
 #include "model/backend.h"
+#include "model/focus_return.h"
 #include "vcl/forms.h"
 
 #include <algorithm>
@@ -71,6 +72,7 @@ void TApplication::ShowException(const Exception* exception) {
   if (exception == nullptr || dynamic_cast<const EAbort*>(exception) != nullptr) {
     return;
   }
+  FocusReturn focusReturn;
   backend::TheBackend().ShowMessageBox(Title, ErrorBoxText(*exception),
                                        backend::MessageBoxKind::Error);
 }

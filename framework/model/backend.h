@@ -58,6 +58,25 @@ public:
 #endif
   // The form's surface must be drawn again in this client rectangle.
   virtual void Invalidate(const TRect& rect) = 0;
+
+  // Accessibility and the keyboard among the pictures (TForm::FocusPicture):
+  // the keyboard moved to `picture`, a picture of this form: the backend gives
+  // the form's surface the native focus and tells its accessibility layer that
+  // the picture has the focus; nullptr: the keyboard left the pictures (the
+  // model has set the windowed control's focus itself). The model paints the
+  // focus ring.
+  virtual void PictureFocusChanged(TControl* picture) {
+    (void)picture;
+  }
+  // A control of this form came into the accessibility tree or left it
+  // (TControl::AccessibleShown), or its busy state changed.
+  virtual void AccessibleChanged(TControl& control) {
+    (void)control;
+  }
+  // A box or dialog over this form has closed: the form becomes the active
+  // window again, its native focus where it was. (The model then gives a
+  // picture that had the keyboard the keyboard again.)
+  virtual void TakeFocusBack() {}
 };
 
 // Tells when the machine's network may be back (a connection came up or

@@ -11,6 +11,9 @@ namespace vcl {
 TControl::TControl(TComponent* owner) : TComponent(owner) {}
 
 TControl::~TControl() {
+  if (postedAction_ != 0) {
+    backend::TheBackend().StopTimer(postedAction_);
+  }
   SetParent(nullptr);
 }
 
@@ -155,6 +158,16 @@ void TImage::PictureChanged() {
 void TImage::ShowingChanged() {
   if (auto* gif = dynamic_cast<TGIFImage*>(picture_.Graphic())) {
     gif->SetShown(CanBeSeen());
+  }
+  // The accessibility layer hears of a picture that came or went (the busy
+  // indicator covered by the loaded page).
+  bool shown = AccessibleShown();
+  if (shown != accessibleShown_) {
+    accessibleShown_ = shown;
+    TForm* form = ParentForm();
+    if (form != nullptr && form->FormPeer() != nullptr) {
+      form->FormPeer()->AccessibleChanged(*this);
+    }
   }
 }
 

@@ -1,10 +1,12 @@
 #include "vcl/dialogs.h"
 #include "model/backend.h"
+#include "model/focus_return.h"
 #include "vcl/forms.h"
 
 namespace vcl {
 
 void ShowMessage(const String& text) {
+  FocusReturn focusReturn;
   backend::TheBackend().ShowMessageBox(Application->Title, text, backend::MessageBoxKind::Message);
 }
 

@@ -1,5 +1,6 @@
 #include "vcl/forms.h"
 #include "model/backend.h"
+#include "model/focus_return.h"
 
 #include <algorithm>
 
@@ -224,6 +225,7 @@ private:
 } // namespace
 
 TModalResult TForm::ShowModal() {
+  FocusReturn focusReturn; // after the scope has enabled the other forms again
   ModalScope scope(*this, modal_);
   ModalResult = mrNone;
   Show();
@@ -316,7 +318,10 @@ void TForm::SetActiveControl(TWinControl* control) {
   }
 }
 
-void TForm::KeyPressed(WPARAM key) {
+void TForm::KeyPressed(WPARAM key, TShiftState shift) {
+  if (PictureKey(key, shift)) {
+    return;
+  }
   if (activeControl_ != nullptr && activeControl_->KeyDown(key)) {
     return;
   }
@@ -324,6 +329,9 @@ void TForm::KeyPressed(WPARAM key) {
     auto list = TabOrderList();
     if (list.empty()) {
       return;
+    }
+    if (shift.contains(TShiftStateItem::ssShift)) {
+      std::reverse(list.begin(), list.end());
     }
     auto it = std::find(list.begin(), list.end(), activeControl_);
     SetActiveControl(it == list.end() || std::next(it) == list.end() ? list.front()
@@ -338,6 +346,7 @@ void TForm::PaintTo(Pixmap& target, const TRect& clip) const {
       graphic->Paint(target, clip);
     }
   }
+  PaintFocusRing(target, clip);
 }
 
 void TForm::Invalidate(const TRect& clientRect) {

@@ -67,6 +67,7 @@ void TControl::ApplyLayout(const ControlLayout& entry, const FormBindings& bindi
   ParentShowHint = entry.ParentShowHint;
   OnClick = bindings.HandlerFor<TNotifyEvent>(entry.OnClick);
   OnMouseDown = bindings.HandlerFor<TMouseEvent>(entry.OnMouseDown);
+  Accessible = entry.Accessible;
 }
 
 void TImage::ApplyLayout(const ControlLayout& entry, const FormBindings& bindings) {
@@ -156,10 +157,25 @@ void TForm::LoadLayout(const FormLayout& layout, const FormBindings& bindings) {
   OnClose = bindings.HandlerFor<TCloseEvent>(layout.OnClose);
   OnMouseDown = bindings.HandlerFor<TMouseEvent>(layout.OnMouseDown);
 
+  Accessible = layout.Accessible;
+
   for (const ControlLayout& entry : layout.Controls) {
     TComponent* component = entry.Kind(this);
     component->ApplyLayout(entry, bindings);
     bindings.BindField(entry.Name, component);
+  }
+  // A label names a control that may come after it in the layout.
+  for (const ControlLayout& entry : layout.Controls) {
+    if (entry.FocusControl == nullptr) {
+      continue;
+    }
+    auto* label = dynamic_cast<TLabel*>(FindComponent(Widen(entry.Name)));
+    auto* named = dynamic_cast<TWinControl*>(FindComponent(Widen(entry.FocusControl)));
+    if (label == nullptr || named == nullptr) {
+      throw Exception(L"The form's layout lets a label name a missing control: " +
+                      Widen(entry.FocusControl));
+    }
+    label->FocusControl = named;
   }
   bindings.CheckAllUsed();
 

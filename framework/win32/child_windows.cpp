@@ -50,6 +50,14 @@ PanelWindow::PanelWindow(TPanel& panel, HWND parent) : ChildWindow(panel) {
   CreateOwnWindow(PanelClass, 0, WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, {}, parent);
 }
 
+// The panel draws no caption; a pane that only holds others keeps it out of
+// its window's text too, where a screen reader would read it as its name.
+void PanelWindow::SetText(const String& text) {
+  if (Control().AccessibleRole() != TAccessibleRole::Pane) {
+    ChildWindow::SetText(text);
+  }
+}
+
 void PanelWindow::SetColor(TColor rgb) {
   brush_.Reset(CreateSolidBrush(rgb));
   InvalidateRect(Hwnd(), nullptr, TRUE);

@@ -23,6 +23,7 @@ protected:
 class PanelWindow final : public ChildWindow {
 public:
   PanelWindow(TPanel& panel, HWND parent);
+  void SetText(const String& text) override;
   void SetColor(TColor rgb) override;
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 

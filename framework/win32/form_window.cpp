@@ -1,5 +1,6 @@
 #include "form_window.h"
 
+#include "accessibility/oleacc_library.h"
 #include "browser/browser_host_window.h"
 #include "fonts.h"
 #include "form_styles.h"
@@ -82,6 +83,17 @@ private:
   PAINTSTRUCT paint_{};
 };
 
+// A form whose surface has pictures for the accessibility tree (a title bar's
+// buttons); a form of windowed controls alone is described by the system.
+bool HasAccessiblePictures(const TForm& form) {
+  for (TControl* control : form.Controls()) {
+    if (!control->IsWindowed() && control->AccessibleRole() != TAccessibleRole::Hidden) {
+      return true;
+    }
+  }
+  return false;
+}
+
 } // namespace
 
 FormWindow::FormWindow(TForm& form) : PeerWindow(form), form_(form) {
@@ -95,6 +107,12 @@ FormWindow::FormWindow(TForm& form) : PeerWindow(form), form_(form) {
   }
   if (form.BorderStyle == TBorderStyle::bsDialog) {
     TrimDialogSystemMenu(Hwnd());
+  }
+}
+
+FormWindow::~FormWindow() {
+  if (accessible_) {
+    accessible_->Disconnect();
   }
 }
 
@@ -209,6 +227,20 @@ LRESULT FormWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   case WM_SETFOCUS:
     GiveFocusBack();
     return 0;
+  case WM_GETOBJECT:
+    return AccessibleObject(wParam, lParam);
+  case WM_KILLFOCUS:
+    // The focus went into the page (a click): the pictures lose the keyboard.
+    // Going to another window (a box, another program) they keep it.
+    if (HWND next = reinterpret_cast<HWND>(wParam); next != nullptr && IsChild(Hwnd(), next)) {
+      form_.PictureFocusLost();
+    }
+    break;
+  case WM_DESTROY:
+    if (accessible_) {
+      accessible_->Disconnect();
+    }
+    break;
   case WM_CTLCOLORSTATIC:
   case WM_CTLCOLORBTN:
     return ControlColors(reinterpret_cast<HDC>(wParam));
@@ -307,10 +339,18 @@ void FormWindow::RememberFocus() {
   }
 }
 
-// The focus goes on to the window that had it when the form was last
+// The focus goes on to a picture that has the keyboard (the form's own
+// window takes it), else to the window that had it when the form was last
 // deactivated, else to the form's focused control, else to the page of a
 // browser in it; with none of them, the form keeps it.
 void FormWindow::GiveFocusBack() {
+  if (form_.FocusedPicture() != nullptr) {
+    if (GetFocus() != Hwnd()) {
+      ::SetFocus(Hwnd());
+    }
+    ReportPictureFocus();
+    return;
+  }
   HWND remembered = focusBeforeDeactivation_;
   if (remembered != nullptr && IsChild(Hwnd(), remembered) && IsWindowVisible(remembered) &&
       IsWindowEnabled(remembered)) {
@@ -326,6 +366,64 @@ void FormWindow::GiveFocusBack() {
   }
   if (GetFocus() != Hwnd()) {
     ::SetFocus(Hwnd());
+  }
+}
+
+// ---- Accessibility and the keyboard among the pictures ---------------------------
+
+LRESULT FormWindow::AccessibleObject(WPARAM wParam, LPARAM lParam) {
+  const accessibility::OleaccFunctions* oleacc = accessibility::Oleacc();
+  if (static_cast<DWORD>(lParam) != static_cast<DWORD>(OBJID_CLIENT) || oleacc == nullptr ||
+      !HasAccessiblePictures(form_)) {
+    return Default(WM_GETOBJECT, wParam, lParam);
+  }
+  if (!accessible_) {
+    accessible_ = browser::ComPtr<accessibility::FormAccessible>::Adopt(
+        new accessibility::FormAccessible(Hwnd(), form_));
+  }
+  return oleacc->LresultFromObject(IID_IAccessible, wParam,
+                                   static_cast<IAccessible*>(accessible_.Get()));
+}
+
+// The form's own window holds the native focus while a picture has the
+// keyboard: keys reach the program's loop from there, and the page keeps
+// where its own focus was for when the keyboard goes back.
+void FormWindow::PictureFocusChanged(TControl* picture) {
+  if (picture == nullptr) {
+    return; // the model gives the page or a control the focus itself
+  }
+  if (GetFocus() != Hwnd() && GetActiveWindow() == Hwnd()) {
+    ::SetFocus(Hwnd()); // its WM_SETFOCUS reports the picture
+    return;
+  }
+  ReportPictureFocus();
+}
+
+void FormWindow::ReportPictureFocus() {
+  TControl* picture = form_.FocusedPicture();
+  if (picture == nullptr || GetFocus() != Hwnd()) {
+    return;
+  }
+  if (LONG child = accessibility::PictureChildId(form_, *picture); child != 0) {
+    NotifyWinEvent(EVENT_OBJECT_FOCUS, Hwnd(), OBJID_CLIENT, child);
+  }
+}
+
+// A picture that came into the tree or left it changes the client area's
+// children; one that stays changed its state (busy).
+void FormWindow::AccessibleChanged(TControl& control) {
+  if (LONG child = accessibility::PictureChildId(form_, control); child != 0) {
+    NotifyWinEvent(EVENT_OBJECT_STATECHANGE, Hwnd(), OBJID_CLIENT, child);
+  }
+  NotifyWinEvent(EVENT_OBJECT_REORDER, Hwnd(), OBJID_CLIENT, CHILDID_SELF);
+}
+
+// The window comes forward again; WM_ACTIVATE then gives the focus back.
+void FormWindow::TakeFocusBack() {
+  if (GetActiveWindow() != Hwnd()) {
+    SetActiveWindow(Hwnd());
+  } else {
+    GiveFocusBack();
   }
 }
 

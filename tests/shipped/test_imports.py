@@ -14,8 +14,10 @@ import pe
 
 # Loaded on first use, never linked: the common controls (their start-up
 # costs a noticeable part of the program's), the shell and OLE Automation
-# (only the launch button and the browser control need them).
-LOADED_ON_FIRST_USE = {"comctl32.dll", "shell32.dll", "shlwapi.dll", "oleaut32.dll"}
+# (only the launch button and the browser control need them), and the
+# accessibility library (only when a screen reader asks).
+LOADED_ON_FIRST_USE = {"comctl32.dll", "shell32.dll", "shlwapi.dll", "oleaut32.dll",
+                       "oleacc.dll"}
 
 
 class ImportedFunctions(unittest.TestCase):

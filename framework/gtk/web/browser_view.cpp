@@ -70,6 +70,12 @@ public:
     child_.SetVisible(visible_ && engineStarted_);
   }
   void SetText(const String&) override {}
+  // F6 from the title bar: the page takes the keyboard.
+  void SetFocus() override {
+    if (View() != nullptr) {
+      gtk_widget_grab_focus(GTK_WIDGET(View()));
+    }
+  }
   void Navigate(const String& url) override {
     if (sessionReady_) {
       failedLoads_->Load(ToUtf8(url));
@@ -148,6 +154,7 @@ private:
     signals_.Connect(view, "web-process-terminated", G_CALLBACK(&BrowserView::OnProcessEnded),
                      this);
     child_.Attach(view);
+    atk_object_set_name(gtk_widget_get_accessible(view), ToUtf8(browser_.AccessibleName()).c_str());
     SetVisible(visible_);
     MarkWidget(view, &page_);
     WhenSessionReady([this] {

@@ -1,6 +1,7 @@
 // Controls: the pieces a form is made of.
 #pragma once
 
+#include "vcl/accessibility.h"
 #include "vcl/graphics.h"
 #include "vcl/property.h"
 #include "vcl/winapi.h"
@@ -51,6 +52,33 @@ public:
   TNotifyEvent OnClick;
   TMouseEvent OnMouseDown;
 
+  // What a screen reader and the keyboard reach of the control, as its layout
+  // states it (vcl/accessibility.h).
+  TAccessibility Accessible;
+  // The role with Automatic resolved for a picture (Hidden); a windowed
+  // control keeps Automatic: its native window says what it is.
+  TAccessibleRole AccessibleRole() const;
+  // The stated name, else the caption of a label that names the control, else
+  // a button's or label's own caption, else "".
+  String AccessibleName() const;
+  String AccessibleDescription() const;
+  // In the accessibility tree now: not hidden, showing, and a busy indicator
+  // only while it can be seen.
+  bool AccessibleShown() const;
+  // A busy indicator in the tree.
+  bool AccessibleBusy() const;
+  // Reachable by F6 and the keys among the pictures now.
+  bool KeyboardReachable() const;
+  // A click or mouse-down handler: the control reacts to the mouse.
+  bool HasDefaultAction() const;
+  // Runs what a left click on the control runs: its mouse-down handler (left
+  // button, at its centre), then its click handler.
+  void DoDefaultAction();
+  // DoDefaultAction from the message loop as soon as it is free, for an
+  // accessibility layer whose caller waits for an answer (the action may run
+  // a modal dialog). Guarded like any handler.
+  void PostDefaultAction();
+
   TWinControl* Parent() const { return parent_; }
   void SetParent(TWinControl* parent);
   TForm* ParentForm() const;
@@ -78,6 +106,7 @@ private:
   friend class TWinControl;
   TWinControl* parent_ = nullptr;
   TRect lastPainted_;
+  unsigned postedAction_ = 0; // the timer of a posted default action
 };
 
 // A control drawn by its form.
@@ -112,6 +141,7 @@ private:
   void PictureChanged();
 
   TPicture picture_;
+  bool accessibleShown_ = false; // as the accessibility layer was last told
 };
 
 // A control with a native window of its own.
@@ -173,6 +203,8 @@ public:
   explicit TLabel(TComponent* owner);
   ~TLabel() override;
   Property<String> Caption{this};
+  // The control the label names (its accessible name and labelled-by relation).
+  TWinControl* FocusControl = nullptr;
   void ApplyLayout(const ControlLayout& layout, const FormBindings& bindings) override;
   void PropertyChanged(const void* property) override;
 

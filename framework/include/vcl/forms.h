@@ -56,10 +56,42 @@ public:
   // nullptr for the bare form.
   TControl* ControlAtPos(TPoint point) const;
   TCursor CursorAt(TPoint point) const;
-  // A key for the focused control; Tab moves the focus in tab order.
-  void KeyPressed(WPARAM key);
+  // A key for the form (PictureKey first), then for the focused control; Tab
+  // moves the focus in tab order, Shift+Tab backwards.
+  void KeyPressed(WPARAM key, TShiftState shift = {});
   TWinControl* ActiveControl() const { return activeControl_; }
   void SetActiveControl(TWinControl* control);
+
+  // ---- The keyboard among the pictures ----------------------------------------
+  // The pictures the keyboard reaches now (KeyboardReachable), in key order.
+  std::vector<TControl*> KeyboardPictures() const;
+  // The pictures in the accessibility tree now (AccessibleShown), in creation
+  // order: what a backend shows as the children of the form's surface.
+  std::vector<TControl*> AccessiblePictures() const;
+  // The picture that has the keyboard; nullptr while the keyboard is with the
+  // windowed controls (the page).
+  TControl* FocusedPicture() const { return focusedPicture_; }
+  // Gives the keyboard to a picture of KeyboardPictures() (as F6 or an
+  // accessibility layer's focus request does); nullptr gives it to the page
+  // area (the control whose role is PageArea), else to the active control.
+  // The backend is told (FormPeer::PictureFocusChanged) and the focus ring is
+  // painted round the picture while it has the keyboard.
+  void FocusPicture(TControl* picture);
+  // The native focus went to one of the form's windowed controls by other
+  // means (a click into the page): the picture loses the keyboard, and the
+  // native focus stays where it went.
+  void PictureFocusLost();
+  // A key pressed in the form, offered after the application's message hook
+  // and before the focused window sees it. F6 (alone or with Shift) moves the
+  // keyboard between the page and the first picture; while a picture has it,
+  // Tab / Right and Shift+Tab / Left move to the next and previous one (round
+  // the end), Home and End to the first and last, Enter and Space press it
+  // (DoDefaultAction). True when used: the backend drops the key.
+  bool PictureKey(WPARAM key, TShiftState shift);
+  // The rectangle of the focus ring round a picture, in client coordinates,
+  // and its width: what PaintTo draws.
+  static constexpr int FocusRingWidth = 2;
+  static TRect FocusRingRect(const TControl& picture);
   // Draws the form's own surface: its colour and its graphic controls.
   void PaintTo(Pixmap& target, const TRect& clip) const;
   void Invalidate(const TRect& clientRect);
@@ -86,6 +118,7 @@ private:
   void UpdateClientFromBounds();
   void FocusFirstControl();
   std::vector<TWinControl*> TabOrderList() const;
+  void PaintFocusRing(Pixmap& target, const TRect& clip) const;
   bool CloseQuery(TCloseAction& action);
   static TForm* ModalForm();
 
@@ -95,6 +128,7 @@ private:
   bool syncingSize_ = false;
   TControl* pressed_ = nullptr;
   TWinControl* activeControl_ = nullptr;
+  TControl* focusedPicture_ = nullptr;
 };
 
 using TMessageEvent = std::function<void(MSG& Msg, bool& Handled)>;

@@ -66,6 +66,8 @@ struct ControlLayout {
   const char* OnClick = nullptr;
   const char* OnMouseDown = nullptr;
   const char* OnDocumentComplete = nullptr;
+  const char* FocusControl = nullptr; // a label: the control it names
+  TAccessibility Accessible = {};
 };
 
 struct FormLayout {
@@ -82,6 +84,7 @@ struct FormLayout {
   const char* OnCreate = nullptr;
   const char* OnClose = nullptr;
   const char* OnMouseDown = nullptr;
+  TAccessibility Accessible = {};
   std::vector<ControlLayout> Controls;
 };
 

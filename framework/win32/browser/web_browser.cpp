@@ -37,6 +37,8 @@ WebBrowserPeer::WebBrowserPeer(TWebBrowser& browser, HWND parent)
   host_.FocusWanted = [this] { FocusPage(); };
   // When the panel's window goes first, the control goes with it.
   host_.Destroying = [this] { Close(); };
+  // What a screen reader calls the page's window.
+  SetWindowTextW(host_.Handle(), browser.AccessibleName().c_str());
 }
 
 void WebBrowserPeer::CreateControl() {

@@ -33,6 +33,8 @@ public:
   void SetBounds(const TRect& rect) override;
   void SetVisible(bool visible) override;
   void SetText(const String&) override {}
+  // The keyboard goes to the page (F6 from the title bar).
+  void SetFocus() override { FocusPage(); }
   void Navigate(const String& url) override;
   void SetSilent(bool silent) override;
 

@@ -39,6 +39,12 @@ struct WindowRecord {
   int MovesStarted = 0;
   int BroughtToFront = 0;
   std::vector<TRect> Invalidated; // areas the window was asked to draw again
+  // What the accessibility layer was told: the picture with the keyboard
+  // (FocusedPicture), each picture that came or went, how often the window
+  // took the focus back after a box.
+  const TControl* FocusedPicture = nullptr;
+  std::vector<String> AccessibleChanges;
+  int FocusTakenBack = 0;
 };
 
 class World {
@@ -70,8 +76,9 @@ public:
   void DoubleClickAt(TForm* form, TPoint point, TMouseButton button = TMouseButton::mbLeft);
   void ClickAt(TForm* form, TPoint point);
   void Click(TControl* control);
-  // A key for the focused control of the active form.
-  void PressKey(WPARAM key);
+  // A key for the focused control of the active form, with the modifiers
+  // held (the message's lParam carries them: bit 0 Shift, 1 Ctrl, 2 Alt).
+  void PressKey(WPARAM key, TShiftState shift = {});
   void PressCloseBox(TForm* form);
   // Replaces the text of an edit box as typing would.
   void TypeInto(TEdit* edit, const String& text);
@@ -132,6 +139,8 @@ public:
   std::deque<std::optional<String>> FileDialogAnswers;
   // The native button that took the last left press, to click on its release.
   TWinControl* PressedButton = nullptr;
+  // The windowed control whose native window was last given the focus.
+  const TWinControl* NativeFocus = nullptr;
 
   void RecordMessageBox(MessageBoxRecord record) { messageBoxes_.push_back(std::move(record)); }
   void RecordFileDialog(FileDialogRecord record) { fileDialogs_.push_back(std::move(record)); }
