@@ -126,8 +126,14 @@ std::vector<TControl*> TForm::KeyboardPictures() const {
 
 std::vector<TControl*> TForm::AccessiblePictures() const {
   std::vector<TControl*> list;
+  for (TControl* c : KeyboardPictures()) {
+    if (c->AccessibleShown()) {
+      list.push_back(c);
+    }
+  }
   for (TControl* c : Controls()) {
-    if (!c->IsWindowed() && c->AccessibleShown()) {
+    if (!c->IsWindowed() && c->AccessibleShown() &&
+        std::find(list.begin(), list.end(), c) == list.end()) {
       list.push_back(c);
     }
   }

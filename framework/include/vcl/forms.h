@@ -65,8 +65,10 @@ public:
   // ---- The keyboard among the pictures ----------------------------------------
   // The pictures the keyboard reaches now (KeyboardReachable), in key order.
   std::vector<TControl*> KeyboardPictures() const;
-  // The pictures in the accessibility tree now (AccessibleShown), in creation
-  // order: what a backend shows as the children of the form's surface.
+  // The pictures in the accessibility tree now (AccessibleShown): what a
+  // backend shows as the children of the form's surface, in the order a
+  // reader meets them. Those the keyboard reaches come first, in key order,
+  // so that pictures leaving the tree (the busy indicator) never move them.
   std::vector<TControl*> AccessiblePictures() const;
   // The picture that has the keyboard; nullptr while the keyboard is with the
   // windowed controls (the page).

@@ -214,8 +214,10 @@ class Accessibility(WineTestCase):
         self.assertEqual(loading.role, ROLE_PROGRESSBAR)
         self.assertTrue(loading.state & STATE_BUSY, "not busy while the page loads")
         self.assertEqual(loading.location, ANIMATION.moved(area.x, area.y))
-        # Decoration and the window's own surface stay out of the tree.
-        self.assertEqual(len(children), 4, f"pictures in the tree: {list(children)}")
+        # Decoration and the window's own surface stay out of the tree; a
+        # reader meets the buttons in key order, then the busy indicator.
+        by_id = sorted((node for node in nodes if node.child.isdigit()), key=lambda n: int(n.child))
+        self.assertEqual([node.name for node in by_id], [LAUNCH, MINIMIZE, CLOSE, LOADING])
 
     def test_the_launch_buttons_default_action_runs_the_launch_flow(self):
         program, _ = self.start_ready()

@@ -224,10 +224,12 @@ TEST_F(Accessibility, APostedActionRunsFromTheLoopAsAClickWould) {
   EXPECT_EQ(world.MessageBoxes().size(), 1u);
 }
 
+// A reader meets the buttons in key order, and the busy indicator last, so
+// the buttons keep their places (MSAA child ids) when it leaves.
 TEST_F(Accessibility, TheLoadingAnimationIsBusyUntilThePageShows) {
   auto pictures = Form1->AccessiblePictures();
   EXPECT_EQ(pictures,
-            (std::vector<TControl*>{Form1->Image3, Form1->Image4, Form1->Image5, Form1->Image6}));
+            (std::vector<TControl*>{Form1->Image3, Form1->Image5, Form1->Image4, Form1->Image6}));
   EXPECT_TRUE(Form1->Image6->AccessibleBusy());
   EXPECT_EQ(Form1->Image6->AccessibleName(), L"正在加载");
   EXPECT_EQ(Form1->Image6->AccessibleRole(), TAccessibleRole::BusyIndicator);
@@ -235,7 +237,7 @@ TEST_F(Accessibility, TheLoadingAnimationIsBusyUntilThePageShows) {
   world.CompleteDocument(Form1->WebBrowser1);
   EXPECT_FALSE(Form1->Image6->AccessibleBusy());
   EXPECT_EQ(Form1->AccessiblePictures(),
-            (std::vector<TControl*>{Form1->Image3, Form1->Image4, Form1->Image5}));
+            (std::vector<TControl*>{Form1->Image3, Form1->Image5, Form1->Image4}));
   auto changes = Main().AccessibleChanges;
   EXPECT_EQ(std::count(changes.begin(), changes.end(), L"Image6"), 2); // came, went
 }
