@@ -25,7 +25,6 @@ namespace vcl::gtk {
   X(web_resource_get_data)                                                                         \
   X(web_resource_get_data_finish)                                                                  \
   X(uri_response_get_status_code)                                                                  \
-  X(response_policy_decision_get_response)                                                         \
   X(cookie_manager_set_persistent_storage)                                                         \
   X(web_context_new_with_website_data_manager)                                                     \
   X(web_view_new_with_context)                                                                     \
