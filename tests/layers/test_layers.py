@@ -1,6 +1,6 @@
 """The framework's libraries import only downwards: every quoted include of a
 library's sources names a header of its own or of a library below it, never
-one of a library above it (the forms API in framework/include, the program).
+one of a library above it (the forms API in framework/model/include, the program).
 
 The compiler enforces this through each library's include folders; this test
 reads the sources instead, so that a folder added to the wrong library, or a
@@ -28,8 +28,8 @@ LIBRARIES = {
     "vcl_graphics": (["graphics"], ["graphics/include"], ["vcl_base", "vcl_os"]),
     "vcl_profile": (["profile"], ["profile/include"], ["vcl_base", "vcl_os"]),
     "vcl": (
-        ["include", "model", "gtk", "win32", "headless"],
-        ["include"],
+        ["model", "gtk", "win32", "headless"],
+        ["model/include"],
         ["vcl_graphics", "vcl_profile"],
     ),
 }
@@ -118,7 +118,7 @@ class CheckerTest(unittest.TestCase):
     includes that reach them the right way and the wrong way."""
 
     HEADERS = ["base/include/vcl/types.h", "os/include/vcl/sysutils.h", "os/posix/iconv.h",
-               "os/common/paths.h", "profile/profile_text.h", "include/vcl/forms.h",
+               "os/common/paths.h", "profile/profile_text.h", "model/include/vcl/forms.h",
                "model/backend.h", "gtk/peers.h", "gtk/web/link_rules.h",
                "win32/unique_handle.h"]
     CASES = [
