@@ -1,5 +1,6 @@
 #include "desktop_opener.h"
 #include "link_rules.h"
+#include "model/mail_address.h"
 #include "vcl/os/file_modes.h"
 
 #include <glib.h>

@@ -49,25 +49,6 @@ bool EqualsIgnoringCase(std::string_view text, std::string_view other) {
   });
 }
 
-// A field name as a mail program may read it: percent escapes decoded, in
-// lower case, without blanks around it.
-std::string FieldName(std::string_view field) {
-  std::string name;
-  for (std::size_t i = 0; i < field.size(); ++i) {
-    char c = field[i];
-    if (c == '%' && i + 2 < field.size() &&
-        std::isxdigit(static_cast<unsigned char>(field[i + 1])) &&
-        std::isxdigit(static_cast<unsigned char>(field[i + 2]))) {
-      c = static_cast<char>(std::stoi(std::string(field.substr(i + 1, 2)), nullptr, 16));
-      i += 2;
-    }
-    name += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  }
-  std::size_t first = name.find_first_not_of(" \t\r\n");
-  std::size_t last = name.find_last_not_of(" \t\r\n");
-  return first == std::string::npos ? std::string() : name.substr(first, last - first + 1);
-}
-
 } // namespace
 
 std::string SchemeOf(std::string_view address) {
@@ -111,31 +92,6 @@ LinkVerdict ForNewWindow(std::string_view address, bool userGesture) {
 bool MayShowAsPage(std::string_view address) {
   const SchemeRule* rule = RuleFor(address);
   return rule != nullptr && rule->asPage;
-}
-
-std::string WithoutAttachments(std::string_view mailto) {
-  std::size_t question = mailto.find('?');
-  if (question == std::string_view::npos) {
-    return std::string(mailto);
-  }
-  std::string kept(mailto.substr(0, question));
-  char separator = '?';
-  std::string_view fields = mailto.substr(question + 1);
-  while (true) {
-    std::size_t end = fields.find('&');
-    std::string_view field = fields.substr(0, end);
-    std::string name = FieldName(field.substr(0, field.find('=')));
-    if (name != "attach" && name != "attachment") {
-      kept += separator;
-      kept += field;
-      separator = '&';
-    }
-    if (end == std::string_view::npos) {
-      break;
-    }
-    fields.remove_prefix(end + 1);
-  }
-  return kept;
 }
 
 } // namespace vcl::gtk

@@ -32,10 +32,4 @@ LinkVerdict ForNewWindow(std::string_view address, bool userGesture);
 // take the portal's place.
 bool MayShowAsPage(std::string_view address);
 
-// A mail address as handed to the mail program: without the fields that ask
-// it to attach a file ("attach", "attachment", in any case or percent
-// encoding), which a page could point at the user's own files. The other
-// fields stay as they were written.
-std::string WithoutAttachments(std::string_view mailto);
-
 } // namespace vcl::gtk

@@ -1,4 +1,5 @@
 #include "browser_events.h"
+#include "new_window_rule.h"
 
 #include "vcl/forms.h"
 
@@ -65,9 +66,18 @@ HRESULT EventSink::Navigation(DISPID id, const DISPPARAMS& parameters) {
   // Held for the call: a handler may release the browser and with it this sink.
   ComPtr<IDispatch> self = ComPtr<IDispatch>::Share(this);
   NavigationHandlers handlers = navigation_;
-  if (id == DISPID_BEFORENAVIGATE2 && count >= 7 && handlers.Begun) {
+  if (id == DISPID_BEFORENAVIGATE2 && count >= 7) {
     String url = VariantText(arguments[5]);
-    Application->Guard([&] { handlers.Begun(DispatchOf(arguments[6]), url); });
+    if (IsMailAddress(url)) {
+      // The control would start the mail program with the address as the
+      // page wrote it; the program hands it on itself, cleaned.
+      SetCancel(arguments[0]);
+      if (MailLinkHandler handler = onMailLink_) {
+        Application->Guard([&] { handler(url); });
+      }
+    } else if (handlers.Begun) {
+      Application->Guard([&] { handlers.Begun(DispatchOf(arguments[6]), url); });
+    }
   } else if (id == DISPID_NAVIGATEERROR && count >= 5 && handlers.Failed) {
     String url = VariantText(arguments[3]);
     LONG status = NumberOf(arguments[1]);

@@ -31,6 +31,10 @@ public:
   // handler hears of it: its address and its NWMF flags.
   using NewWindowHandler = std::function<void(const String& url, DWORD flags)>;
   void SetNewWindowHandler(NewWindowHandler handler) { onNewWindow_ = std::move(handler); }
+  // A mail address the page navigates to (BeforeNavigate2), cancelled
+  // before the handler hears of it: the control never hands it on itself.
+  using MailLinkHandler = std::function<void(const String& url)>;
+  void SetMailLinkHandler(MailLinkHandler handler) { onMailLink_ = std::move(handler); }
   // Whether the engine reports new windows with NewWindow3 (every engine
   // since Windows XP SP2). Until told so, the sink cancels NewWindow2 too,
   // the older event, which carries no address; an engine with NewWindow3
@@ -42,6 +46,7 @@ public:
     onDocumentComplete_ = nullptr;
     navigation_ = {};
     onNewWindow_ = nullptr;
+    onMailLink_ = nullptr;
   }
 
   // IUnknown
@@ -58,6 +63,7 @@ private:
   DocumentCompleteHandler onDocumentComplete_;
   NavigationHandlers navigation_;
   NewWindowHandler onNewWindow_;
+  MailLinkHandler onMailLink_;
   bool engineSendsNewWindow3_ = false;
 };
 

@@ -38,4 +38,8 @@ bool HandsOffNewWindow(const String& url, DWORD flags) {
   return (scheme == L"http" || scheme == L"https") && AskedForByTheUser(flags);
 }
 
+bool IsMailAddress(const String& url) {
+  return SchemeOf(url) == L"mailto";
+}
+
 } // namespace vcl::win32::browser

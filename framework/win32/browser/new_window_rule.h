@@ -15,4 +15,10 @@ namespace vcl::win32::browser {
 // `flags`: the NWMF flags of the control's NewWindow3 event.
 bool HandsOffNewWindow(const String& url, DWORD flags);
 
+// Whether an address the page navigates to is a mail address (mailto:),
+// which the program hands to the user's mail program itself, without the
+// fields that attach files, instead of letting the control hand it on as it
+// came.
+bool IsMailAddress(const String& url);
+
 } // namespace vcl::win32::browser

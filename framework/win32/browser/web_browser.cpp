@@ -1,6 +1,7 @@
 #include "web_browser.h"
 
 #include "com_error.h"
+#include "model/mail_address.h"
 #include "new_window_rule.h"
 #include "page_shortcuts.h"
 #include "web_browser_peer.h"
@@ -29,9 +30,11 @@ WebBrowserPeer::WebBrowserPeer(TWebBrowser& browser, HWND parent)
        [this](IDispatch* where, const String& url) { outcome_.Completed(where, url); }});
   events_->SetNewWindowHandler([this](const String& url, DWORD flags) {
     if (HandsOffNewWindow(url, flags)) {
-      OpenInDefaultBrowser(url);
+      HandToTheShell(url);
     }
   });
+  events_->SetMailLinkHandler(
+      [this](const String& url) { HandToTheShell(WithoutAttachments(url)); });
   host_.KeyFilter = [this](MSG& message) { return TranslateKeyMessage(message); };
   host_.FrameActivation = [this](bool active) { FrameActivated(active); };
   host_.FocusWanted = [this] { FocusPage(); };
@@ -186,9 +189,10 @@ void WebBrowserPeer::SetSilent(bool silent) {
   }
 }
 
-// The user's default browser, through the shell, as the launch button starts
-// the client: where no program can open the address, the shell says so.
-void WebBrowserPeer::OpenInDefaultBrowser(const String& url) {
+// The user's default program for the address (the browser, the mail
+// program), through the shell, as the launch button starts the client: where
+// no program can open the address, the shell says so.
+void WebBrowserPeer::HandToTheShell(const String& url) {
   ShellExecuteW(GetAncestor(host_.Handle(), GA_ROOT), L"open", url.c_str(), nullptr, nullptr,
                 SW_SHOWNORMAL);
 }

@@ -60,8 +60,9 @@ private:
   void FrameActivated(bool active);
   // The keyboard goes to the page.
   void FocusPage();
-  // A new window the user asked for, given to the user's default browser.
-  void OpenInDefaultBrowser(const String& url);
+  // An address for the user's default program (a new window the user asked
+  // for, a mail link), given to it through the shell.
+  void HandToTheShell(const String& url);
   // The in-place active object: it hears of the frame's activation and is
   // offered the keys. nullptr before the control exists.
   IOleInPlaceActiveObject* ActiveObject() const;

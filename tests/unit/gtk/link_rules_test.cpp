@@ -12,7 +12,6 @@ using vcl::gtk::ForNewWindow;
 using vcl::gtk::LinkVerdict;
 using vcl::gtk::MayShowAsPage;
 using vcl::gtk::SchemeOf;
-using vcl::gtk::WithoutAttachments;
 
 const char* Name(LinkVerdict verdict) {
   switch (verdict) {
@@ -123,33 +122,6 @@ TEST(LinkRules, OnlyAWebDocumentTakesThePortalsPlace) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(MayShowAsPage(c.address), c.shown) << c.address;
-  }
-}
-
-TEST(LinkRules, AMailLinkReachesTheMailProgramWithoutAttachments) {
-  const struct {
-    const char* link;
-    const char* handed;
-  } cases[] = {
-      {"mailto:service@example.com", "mailto:service@example.com"},
-      {"mailto:service@example.com?subject=%E5%92%A8%E8%AF%A2&body=hi",
-       "mailto:service@example.com?subject=%E5%92%A8%E8%AF%A2&body=hi"},
-      {"mailto:a@example.com?attach=/etc/passwd", "mailto:a@example.com"},
-      {"mailto:a@example.com?subject=x&attach=/etc/passwd&body=y",
-       "mailto:a@example.com?subject=x&body=y"},
-      {"mailto:a@example.com?attach=~/.ssh/id_rsa&subject=x", "mailto:a@example.com?subject=x"},
-      {"mailto:a@example.com?ATTACHMENT=file:///home/u/a.pdf&Attach=b", "mailto:a@example.com"},
-      {"mailto:a@example.com?%61ttach=/etc/shadow&cc=b@example.com",
-       "mailto:a@example.com?cc=b@example.com"},
-      {"mailto:a@example.com?%20attachment%20=/etc/passwd", "mailto:a@example.com"},
-      {"mailto:a@example.com?attach", "mailto:a@example.com"},
-      // Only whole field names: these are other fields.
-      {"mailto:a@example.com?attached=no&xattach=1", "mailto:a@example.com?attached=no&xattach=1"},
-      {"mailto:a@example.com?body=attach=/etc/passwd",
-       "mailto:a@example.com?body=attach=/etc/passwd"},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(WithoutAttachments(c.link), c.handed) << c.link;
   }
 }
 

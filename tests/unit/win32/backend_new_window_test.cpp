@@ -2,7 +2,8 @@
 // window.open): the control's window is always cancelled; a web address that
 // the user's own click asked for goes to the user's default browser (here a
 // stand-in registered for https in the prefix's registry), nothing else goes
-// anywhere.
+// anywhere. A mail link goes to the mail program (a stand-in for mailto)
+// from the program, without the fields that attach files.
 #include "Unit1.h"
 #include "backend_window_support.h"
 #include "browser/browser_events.h"
@@ -148,21 +149,22 @@ TEST_F(PageNewWindows, TheEngineIsKnownToSendNewWindow3) {
   EXPECT_TRUE(EngineSendsNewWindow3(Peer()->Control()));
 }
 
-// The user's default browser for https in this prefix: a program that writes
-// down how it was started (tests/fixtures/win32/record_start.cpp) into
-// `record`, registered as the command that opens https addresses (Wine reads
-// the classes of the machine, not the user's). The prefix's own command comes
-// back with the object.
-class DefaultBrowserStandIn {
+// The user's default program for `scheme` in this prefix (the browser for
+// https, the mail program for mailto): a program that writes down how it was
+// started (tests/fixtures/win32/record_start.cpp) into `record`, registered
+// as the command that opens such addresses (Wine reads the classes of the
+// machine, not the user's). The prefix's own command comes back with the
+// object.
+class DefaultProgramStandIn {
 public:
-  explicit DefaultBrowserStandIn(const std::filesystem::path& record) {
+  DefaultProgramStandIn(const std::wstring& scheme, const std::filesystem::path& record) {
     SetEnvironmentVariableW(L"VARNELO_CLIENT_RECORD", record.wstring().c_str());
     std::wstring program = L"Z:" + std::filesystem::path(VARNELO_RECORD_START).wstring();
     for (wchar_t& c : program) {
       c = c == L'/' ? L'\\' : c;
     }
-    if (RegCreateKeyExW(HKEY_CLASSES_ROOT, L"https\\shell\\open\\command", 0, nullptr, 0,
-                        KEY_ALL_ACCESS, nullptr, &key_, nullptr) != ERROR_SUCCESS) {
+    if (RegCreateKeyExW(HKEY_CLASSES_ROOT, (scheme + L"\\shell\\open\\command").c_str(), 0, nullptr,
+                        0, KEY_ALL_ACCESS, nullptr, &key_, nullptr) != ERROR_SUCCESS) {
       key_ = nullptr;
       return;
     }
@@ -176,7 +178,7 @@ public:
     }
     ok_ = Set(L"\"" + program + L"\" \"%1\"");
   }
-  ~DefaultBrowserStandIn() {
+  ~DefaultProgramStandIn() {
     if (key_ != nullptr) {
       if (before_) {
         Set(*before_);
@@ -187,8 +189,8 @@ public:
     }
     SetEnvironmentVariableW(L"VARNELO_CLIENT_RECORD", nullptr);
   }
-  DefaultBrowserStandIn(const DefaultBrowserStandIn&) = delete;
-  DefaultBrowserStandIn& operator=(const DefaultBrowserStandIn&) = delete;
+  DefaultProgramStandIn(const DefaultProgramStandIn&) = delete;
+  DefaultProgramStandIn& operator=(const DefaultProgramStandIn&) = delete;
 
   bool Registered() const { return ok_; }
 
@@ -214,7 +216,7 @@ std::string FileText(const std::filesystem::path& path) {
 TEST_F(PageNewWindows, AClickedWebAddressGoesToTheDefaultBrowserAndNoWindowOpens) {
   testing_env::TempDir folder;
   const std::filesystem::path record = folder / "started";
-  DefaultBrowserStandIn browser(record);
+  DefaultProgramStandIn browser(L"https", record);
   ASSERT_TRUE(browser.Registered());
 
   // A script's own request: cancelled, handed to no one.
@@ -235,6 +237,74 @@ TEST_F(PageNewWindows, AClickedWebAddressGoesToTheDefaultBrowserAndNoWindowOpens
   const std::string started = FileText(record);
   EXPECT_NE(started.find("https://example.com/help?topic=1"), std::string::npos) << started;
   EXPECT_EQ(started.find("from-a-script"), std::string::npos) << started;
+  EXPECT_EQ(started.find("win.ini"), std::string::npos) << started;
+}
+
+// BeforeNavigate2(pDisp, URL, Flags, TargetFrameName, PostData, Headers,
+// Cancel) as the control passes it: the arguments last first, Cancel by
+// reference.
+class BeforeNavigateCall {
+public:
+  explicit BeforeNavigateCall(const wchar_t* url) {
+    V_VT(&arguments_[5]) = VT_BSTR;
+    V_BSTR(&arguments_[5]) = SysAllocString(url);
+    V_VT(&arguments_[0]) = VT_BYREF | VT_BOOL;
+    V_BOOLREF(&arguments_[0]) = &cancel;
+  }
+  ~BeforeNavigateCall() { VariantClear(&arguments_[5]); }
+  BeforeNavigateCall(const BeforeNavigateCall&) = delete;
+  BeforeNavigateCall& operator=(const BeforeNavigateCall&) = delete;
+
+  HRESULT To(IDispatch* sink) {
+    DISPPARAMS parameters{arguments_, nullptr, 7, 0};
+    return sink->Invoke(DISPID_BEFORENAVIGATE2, IID_NULL, 0, DISPATCH_METHOD, &parameters, nullptr,
+                        nullptr, nullptr);
+  }
+
+  VARIANT_BOOL cancel = VARIANT_FALSE;
+
+private:
+  VARIANT arguments_[7] = {};
+};
+
+TEST(MailLinkEvents, OnlyMailAddressesAreCancelledAndHandedOn) {
+  auto sink = ComPtr<EventSink>::Adopt(new EventSink(nullptr));
+  String handed;
+  String begun;
+  sink->SetMailLinkHandler([&](const String& url) { handed = url; });
+  sink->SetNavigationHandlers({[&](IDispatch*, const String& url) { begun = url; }, {}, {}});
+  {
+    BeforeNavigateCall call(L"https://example.com/portal/");
+    EXPECT_EQ(call.To(sink.Get()), S_OK);
+    EXPECT_EQ(call.cancel, VARIANT_FALSE);
+    EXPECT_EQ(begun, L"https://example.com/portal/");
+    EXPECT_TRUE(handed.empty());
+  }
+  begun.clear();
+  {
+    BeforeNavigateCall call(L"MailTo:a@example.com?attach=C:\\a.txt");
+    EXPECT_EQ(call.To(sink.Get()), S_OK);
+    EXPECT_EQ(call.cancel, VARIANT_TRUE);
+    EXPECT_EQ(handed, L"MailTo:a@example.com?attach=C:\\a.txt") << "the peer cleans it";
+    EXPECT_TRUE(begun.empty()) << "no load begins";
+  }
+}
+
+TEST_F(PageNewWindows, AMailLinkReachesTheMailProgramWithoutAttachments) {
+  testing_env::TempDir folder;
+  const std::filesystem::path record = folder / "started";
+  DefaultProgramStandIn mail(L"mailto", record);
+  ASSERT_TRUE(mail.Registered());
+
+  BeforeNavigateCall clicked(
+      L"mailto:service@example.com?subject=help&attach=C:\\windows\\win.ini&body=hi");
+  EXPECT_EQ(clicked.To(Peer()->EventReceiver()), S_OK);
+  EXPECT_EQ(clicked.cancel, VARIANT_TRUE) << "the control hands the address on itself";
+  ASSERT_TRUE(RunLoopUntil([&] { return std::filesystem::exists(record); }, 30000))
+      << "the mail program was not started";
+  const std::string started = FileText(record);
+  EXPECT_NE(started.find("mailto:service@example.com?subject=help&body=hi"), std::string::npos)
+      << started;
   EXPECT_EQ(started.find("win.ini"), std::string::npos) << started;
 }
 
