@@ -13,22 +13,7 @@ using browser_testing::RecordingWindow;
 
 namespace {
 
-class ProgramMessageHook : public ::testing::Test {
-protected:
-  // The program's own main window: its creation handler installs the hook;
-  // the browser control is made once the window is on the screen.
-  void SetUp() override {
-    Application->CreateForm(Form1);
-    Form1->Show();
-    ASSERT_TRUE(backend_testing::RunLoopUntil(
-        [] { return GetWindow(Form1->WebBrowser1->Handle(), GW_CHILD) != nullptr; }));
-  }
-  void TearDown() override {
-    Application->OnMessage = nullptr;
-    delete Form1;
-    Form1 = nullptr;
-  }
-};
+class ProgramMessageHook : public browser_testing::ProgramMainWindowTest {};
 
 TEST_F(ProgramMessageHook, SwallowsRightPressesOnThePageAndLetsEverythingElseThrough) {
   HWND browser = Form1->WebBrowser1->Handle();

@@ -2,6 +2,8 @@
 
 #include "backend_browser_support.h"
 
+#include "Unit1.h"
+#include "backend_window_support.h"
 #include "vcl/forms.h"
 
 #include <algorithm>
@@ -149,6 +151,21 @@ void LoopbackHttpServer::Serve(DWORD guiThread) {
   finished_ = true;
   // Wakes the loop that waits for the request.
   PostThreadMessageW(guiThread, WM_NULL, 0, 0);
+}
+
+void ProgramMainWindowTest::SetUp() {
+  using namespace vcl;
+  Application->CreateForm(Form1);
+  Form1->Show();
+  ASSERT_TRUE(backend_testing::RunLoopUntil(
+      [] { return GetWindow(Form1->WebBrowser1->Handle(), GW_CHILD) != nullptr; }));
+}
+
+void ProgramMainWindowTest::TearDown() {
+  using namespace vcl;
+  Application->OnMessage = nullptr;
+  delete Form1;
+  Form1 = nullptr;
 }
 
 } // namespace browser_testing

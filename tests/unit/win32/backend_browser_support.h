@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <cstdint>
 #include <string>
@@ -39,6 +41,14 @@ private:
 // Runs the application's message loop until every message posted so far has
 // been handled.
 void HandlePostedMessages();
+
+// The program's own main window, shown, with its page's control made: the
+// creation handler installs the program's message hook.
+class ProgramMainWindowTest : public ::testing::Test {
+protected:
+  void SetUp() override;
+  void TearDown() override;
+};
 
 // Accepts one HTTP request on 127.0.0.1 and answers it with a small page.
 class LoopbackHttpServer {

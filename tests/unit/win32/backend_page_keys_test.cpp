@@ -75,20 +75,7 @@ private:
   BYTE before_[256];
 };
 
-class PageKeys : public ::testing::Test {
-protected:
-  void SetUp() override {
-    Application->CreateForm(Form1);
-    Form1->Show();
-    ASSERT_TRUE(backend_testing::RunLoopUntil(
-        [] { return GetWindow(Form1->WebBrowser1->Handle(), GW_CHILD) != nullptr; }));
-  }
-  void TearDown() override {
-    Application->OnMessage = nullptr;
-    delete Form1;
-    Form1 = nullptr;
-  }
-};
+class PageKeys : public browser_testing::ProgramMainWindowTest {};
 
 // Posted to a window of the page as the keyboard's messages are, through the
 // program's message loop and its hook.
