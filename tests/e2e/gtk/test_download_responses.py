@@ -14,7 +14,8 @@ import unittest
 
 from e2e import wait, x11
 from e2e.portal import Response, button_page, download, row_centre
-from e2e.varnelo import APPLICATION_TITLE, CLOSE_BUTTON, VarneloTestCase, in_window
+from e2e.downloads import DownloadTestCase
+from e2e.varnelo import APPLICATION_TITLE, CLOSE_BUTTON, in_window
 
 SAVE_DIALOG_TITLE = "另存为"
 DOWNLOAD_LIST_TITLE = "下载"
@@ -77,29 +78,9 @@ FLOOD_ROUTES = {f"/files/flood-{i}": download(f'filename="flood-{i}.txt"', b"flo
                 for i in range(50)}
 
 
-class DownloadResponses(VarneloTestCase):
-    def setUp(self):
-        super().setUp()
-        self.portal = self.start_portal(page=button_page(ROWS), routes=ROUTES)
-        self.downloads = self.user.home / "下载"
-        self.downloads.mkdir()
-        (self.user.config / "user-dirs.dirs").write_text(
-            'XDG_DOWNLOAD_DIR="$HOME/下载"\n', encoding="utf-8")
-
-    def start_program(self, **env):
-        self.program, self.window = self.start_varnelo(
-            env=self.user.environment(LANG="zh_CN.UTF-8", LANGUAGE=None, LC_ALL=None, **env))
-
-    def click_row(self, row):
-        self.click_at(self.window, in_window(row_centre(row)))
-
-    def focused(self, title, label=None):
-        window = x11.wait_for_window(title, self.program.pid)
-        x11.focus(window)
-        wait.until(lambda: x11.has_focus(window), 10, f"{title} to take the keyboard")
-        if label:
-            self.wait_for_screen(lambda shot: True, "a screenshot", label)
-        return window
+class DownloadResponses(DownloadTestCase):
+    ROWS = ROWS
+    ROUTES = ROUTES
 
     def save_as_offered(self, label=None):
         dialog = self.focused(SAVE_DIALOG_TITLE, label)

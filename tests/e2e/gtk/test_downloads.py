@@ -14,8 +14,9 @@ import unittest
 from pathlib import Path
 
 from e2e import wait, x11
-from e2e.portal import button_page, download, redirect, row_centre
-from e2e.varnelo import APPLICATION_TITLE, CLOSE_BUTTON, VarneloTestCase, centre, in_window
+from e2e.downloads import DownloadTestCase
+from e2e.portal import button_page, download, redirect
+from e2e.varnelo import APPLICATION_TITLE, CLOSE_BUTTON, centre
 
 SAVE_DIALOG_TITLE = "另存为"
 CONFIRMATION_TITLE = "确认另存为"
@@ -95,38 +96,20 @@ def contents(folder):
     return found
 
 
-class Downloads(VarneloTestCase):
-    def setUp(self):
-        super().setUp()
-        self.portal = self.start_portal(page=button_page(ROWS), routes=ROUTES)
-        self.downloads = self.user.home / "下载"
-        self.downloads.mkdir()
-        (self.user.config / "user-dirs.dirs").write_text(
-            'XDG_DOWNLOAD_DIR="$HOME/下载"\n', encoding="utf-8")
+class Downloads(DownloadTestCase):
+    ROWS = ROWS
+    ROUTES = ROUTES
 
     def start_program(self):
-        self.program, self.window = self.start_varnelo(
-            env=self.user.environment(LANG="zh_CN.UTF-8", LANGUAGE=None, LC_ALL=None))
+        super().start_program()
         self.wait_for_page(self.window)
-
-    def click_row(self, row):
-        self.click_at(self.window, in_window(row_centre(row)))
-
-    def dialog(self, title, label=None):
-        window = x11.wait_for_window(title, self.program.pid)
-        x11.focus(window)
-        wait.until(lambda: x11.has_focus(window), 10, f"{title} to take the keyboard")
-        if label:
-            # Once it has drawn itself.
-            self.wait_for_screen(lambda shot: True, "a screenshot", label)
-        return window
 
     def press_in(self, window, key):
         x11.key(key)
         wait.until(lambda: not x11.is_viewable(window), 10, "the window to close")
 
     def save_dialog(self, label=None):
-        dialog = self.dialog(SAVE_DIALOG_TITLE, label)
+        dialog = self.focused(SAVE_DIALOG_TITLE, label)
         self.assertEqual(x11.transient_for(dialog), self.window, "not over the main window")
         return dialog
 
@@ -154,7 +137,7 @@ class Downloads(VarneloTestCase):
         self.click_row(REPORT_ROW)
         dialog = self.save_dialog()
         x11.key("Return")  # the offered name, in the folder it starts in
-        confirmation = self.dialog(CONFIRMATION_TITLE, "overwrite-confirmation")
+        confirmation = self.focused(CONFIRMATION_TITLE, "overwrite-confirmation")
         self.assertEqual(x11.transient_for(confirmation), dialog)
         self.press_in(confirmation, "Return")
         self.assertTrue(x11.is_viewable(dialog), "the save dialog went with the confirmation")
@@ -165,7 +148,7 @@ class Downloads(VarneloTestCase):
         self.click_row(REPORT_ROW)
         self.save_dialog()
         x11.key("Return")
-        confirmation = self.dialog(CONFIRMATION_TITLE)
+        confirmation = self.focused(CONFIRMATION_TITLE)
         self.press_in(confirmation, "alt+r")  # 替换(R)
         self.expect_files(self.downloads, {"report.pdf": REPORT}, "the report in its place")
         self.assertTrue(self.program.running())
@@ -177,8 +160,8 @@ class Downloads(VarneloTestCase):
         self.click_row(BROKEN_ROW)
         self.save_dialog()
         x11.key("Return")
-        self.press_in(self.dialog(CONFIRMATION_TITLE), "alt+r")
-        box = self.dialog(APPLICATION_TITLE, "transfer-failed")
+        self.press_in(self.focused(CONFIRMATION_TITLE), "alt+r")
+        box = self.focused(APPLICATION_TITLE, "transfer-failed")
         self.press_in(box, "Return")
         self.expect_files(self.downloads, {"report.pdf": MINE}, "the file as it was")
         self.assertEqual(len(self.portal.requests_for("/files/broken")), 1)
@@ -191,7 +174,7 @@ class Downloads(VarneloTestCase):
         self.click_row(SLOW_ROW)
         self.save_dialog()
         x11.key("Return")
-        self.press_in(self.dialog(CONFIRMATION_TITLE), "alt+r")
+        self.press_in(self.focused(CONFIRMATION_TITLE), "alt+r")
 
         # Ours, and those the engine makes beside it while it writes. The
         # transfer is under way once the first data is in the engine's file:
@@ -238,7 +221,7 @@ class Downloads(VarneloTestCase):
         x11.key("ctrl+a")
         x11.type_text(str(folder / "report.pdf"))
         x11.key("Return")
-        box = self.dialog(APPLICATION_TITLE, "cannot-save")
+        box = self.focused(APPLICATION_TITLE, "cannot-save")
         self.press_in(box, "Return")
         self.assertFalse((folder / "report.pdf").exists())
         self.assertEqual([p for p in folder.iterdir() if p.name.startswith("report.pdf")], [])
@@ -321,7 +304,7 @@ class Downloads(VarneloTestCase):
         x11.key("ctrl+a")
         x11.type_text("report.pdf")
         x11.key("Return")
-        box = self.dialog(APPLICATION_TITLE, "name-under-way")
+        box = self.focused(APPLICATION_TITLE, "name-under-way")
         self.press_in(box, "Return")
         again = self.save_dialog("second-report-asked-again")
         x11.key("Return")  # the free name it offers again
