@@ -70,7 +70,8 @@ constexpr int SessionReadyPatience = 5'000; // milliseconds
 struct SessionState {
   GObjectRef<WebKitWebContext> context;
   bool ready = false;                         // the service workers are gone
-  std::vector<std::function<void()>> waiting; // for that
+  unsigned readyFallback = 0;                 // the timer that ends the wait for them
+  std::vector<std::function<void()>> waiting; // calls waiting for them
 };
 
 void RunAll(std::vector<std::function<void()>> calls) {
@@ -121,12 +122,14 @@ SessionState& State() {
     made->context = std::move(context);
     auto becomeReady = [made] {
       if (!std::exchange(made->ready, true)) {
+        // Once ready, the program sleeps: no timer is left to wake it.
+        StopTimer(std::exchange(made->readyFallback, 0));
         RunAll(std::exchange(made->waiting, {}));
       }
     };
-    Clear(made->context.Get(), WEBKIT_WEBSITE_DATA_SERVICE_WORKER_REGISTRATIONS, becomeReady);
     // An engine that never answers must not keep the page from loading.
-    StartTimer(SessionReadyPatience, becomeReady);
+    made->readyFallback = StartTimer(SessionReadyPatience, becomeReady);
+    Clear(made->context.Get(), WEBKIT_WEBSITE_DATA_SERVICE_WORKER_REGISTRATIONS, becomeReady);
     return made;
   }();
   return *state;
